@@ -1,0 +1,124 @@
+#include "engine/actions/Timeline.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Trace.h"
+#include "engine/nodes/Sprite.h"
+
+namespace eng {
+
+const Animation* TimelineData::find(const std::string& name) const {
+    for (auto& a : animations)
+        if (a.name == name) return &a;
+    return nullptr;
+}
+
+Timeline::Timeline(std::shared_ptr<const TimelineData> data)
+    : data_(data ? std::move(data) : std::make_shared<const TimelineData>()) {}
+
+std::shared_ptr<Action> Timeline::clone() const { return std::make_shared<Timeline>(data_); }
+
+void Timeline::start(Node* target) {
+    Action::start(target);
+    nodes_.clear();
+}
+
+void Timeline::cancel() {
+    Action::cancel();
+    playing_ = false;
+    nodes_.clear();
+}
+
+void Timeline::play(const std::string& name, bool loop) {
+    const Animation* a = data_->find(name);
+    if (!a) {
+        Trace::instance().missing("animation", data_->file + ":" + name);
+        return;
+    }
+    Trace::instance().record("timeline", {{"file", data_->file}, {"anim", name}, {"loop", loop}});
+    anim_ = a;
+    loop_ = loop;
+    frame_ = a->from;
+    playing_ = true;
+    apply(*a, frame_);
+}
+
+void Timeline::gotoFrameAndPause(int frame) {
+    Trace::instance().record("timeline-pause", {{"file", data_->file}, {"frame", static_cast<std::int64_t>(frame)}});
+    playing_ = false;
+    anim_ = nullptr;
+    frame_ = frame;
+    for (auto& a : data_->animations)
+        if (frame >= a.from && frame <= a.to) apply(a, frame);
+}
+
+double Timeline::step(double dt) {
+    if (!playing_ || !anim_ || cancelled_) return 0;
+    frame_ += dt * data_->fps;
+    if (frame_ >= anim_->to) {
+        double len = anim_->to - anim_->from;
+        if (loop_ && len > 0) {
+            frame_ = anim_->from + std::fmod(frame_ - anim_->from, len);
+        } else {
+            frame_ = anim_->to;
+            playing_ = false;
+        }
+    }
+    apply(*anim_, frame_);
+    return 0;
+}
+
+Node* Timeline::resolve(const std::string& name) {
+    if (!target_) return nullptr;
+    if (name.empty() || name == target_->getName()) return target_;
+    auto it = nodes_.find(name);
+    if (it != nodes_.end())
+        if (Node* n = it->second.get()) return n;
+    Node* n = target_->findDescendant(name);
+    if (!n) {
+        if (!reported_[name]) {
+            reported_[name] = true;
+            Trace::instance().missing("node", data_->file + ":" + name);
+        }
+        return nullptr;
+    }
+    nodes_[name] = NodeHandle<Node>(n);
+    return n;
+}
+
+void Timeline::apply(const Animation& a, double frame) {
+    for (auto& tr : a.tracks) {
+        if (tr.keys.empty()) continue;
+        Node* n = resolve(tr.node);
+        if (!n) continue;
+        // The last key at or before the frame, blended towards the next one.
+        auto next = std::upper_bound(tr.keys.begin(), tr.keys.end(), frame,
+                                     [](double f, const Keyframe& k) { return f < k.frame; });
+        if (next == tr.keys.begin()) continue;  // the track has not begun yet
+        const Keyframe& k0 = *(next - 1);
+        float v[3] = {k0.v[0], k0.v[1], k0.v[2]};
+        bool stepped = tr.prop == Track::Visible || tr.prop == Track::Picture;
+        if (next != tr.keys.end() && !stepped) {
+            float s = static_cast<float>((frame - k0.frame) / (next->frame - k0.frame));
+            for (int i = 0; i < 3; ++i) v[i] = k0.v[i] + (next->v[i] - k0.v[i]) * s;
+        }
+        switch (tr.prop) {
+            case Track::Position: n->setPosition(v[0], v[1]); break;
+            case Track::Scale: n->setScale(v[0], v[1]); break;
+            case Track::Rotation: n->setRotation(v[0]); break;
+            case Track::Opacity: n->setOpacity(static_cast<std::uint8_t>(std::clamp(std::lround(v[0]), 0L, 255L))); break;
+            case Track::Visible: n->setVisible(v[0] != 0); break;
+            case Track::Color: {
+                auto c = [](float x) { return static_cast<std::uint8_t>(std::clamp(std::lround(x), 0L, 255L)); };
+                n->setColor({c(v[0]), c(v[1]), c(v[2])});
+                break;
+            }
+            case Track::Picture:
+                if (auto* s = dynamic_cast<Sprite*>(n); s && s->getTextureName() != k0.text) s->setTexture(k0.text);
+                break;
+        }
+    }
+}
+
+}  // namespace eng

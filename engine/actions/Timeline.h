@@ -1,0 +1,80 @@
+#pragma once
+// A timeline from a scene-description file: named animations, each a frame range
+// with keyframe tracks that address nodes by name below the node the timeline runs
+// on. It is an action: run it on a node, then play an animation once or looping, or
+// pause it at a frame. Frames run at the file's rate (60 a second unless it says).
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/actions/Action.h"
+#include "engine/nodes/Node.h"
+
+namespace eng {
+
+struct Keyframe {
+    double frame = 0;
+    float v[3] = {0, 0, 0};
+    std::string text;  ///< for picture tracks
+};
+
+struct Track {
+    enum Prop { Position, Scale, Rotation, Opacity, Visible, Color, Picture };
+    std::string node;  ///< "" is the node the timeline runs on
+    Prop prop = Position;
+    std::vector<Keyframe> keys;  ///< ascending frames
+};
+
+struct Animation {
+    std::string name;
+    double from = 0, to = 0;
+    std::vector<Track> tracks;
+};
+
+struct TimelineData {
+    std::string file;
+    double fps = 60;
+    std::vector<Animation> animations;
+    const Animation* find(const std::string& name) const;
+};
+
+class Timeline : public Action {
+public:
+    explicit Timeline(std::shared_ptr<const TimelineData> data);
+
+    /// Plays the animation from its first frame ("timeline" in the trace); a name the
+    /// file does not have is recorded as "missing" and changes nothing.
+    void play(const std::string& name, bool loop);
+    /// Shows the frame and stops ("timeline-pause" in the trace).
+    void gotoFrameAndPause(int frame);
+    void pause() { playing_ = false; }
+    bool isPlaying() const { return playing_; }
+    double currentFrame() const { return frame_; }
+    const std::string& currentAnimation() const { return anim_ ? anim_->name : empty_; }
+    const std::string& file() const { return data_->file; }
+    const TimelineData& data() const { return *data_; }
+
+    void start(Node* target) override;
+    double step(double dt) override;
+    bool isDone() const override { return false; }
+    double duration() const override { return kForever; }
+    void cancel() override;
+    std::shared_ptr<Action> clone() const override;
+
+private:
+    void apply(const Animation& a, double frame);
+    Node* resolve(const std::string& name);
+
+    std::shared_ptr<const TimelineData> data_;
+    const Animation* anim_ = nullptr;
+    double frame_ = 0;
+    bool playing_ = false, loop_ = false;
+    std::map<std::string, NodeHandle<Node>> nodes_;
+    std::map<std::string, bool> reported_;
+    inline static const std::string empty_;
+};
+
+using TimelinePtr = std::shared_ptr<Timeline>;
+
+}  // namespace eng

@@ -1,0 +1,66 @@
+#include "engine/base/Trace.h"
+
+#include <cstdio>
+
+namespace eng {
+
+const Value* TraceEvent::field(const std::string& key) const {
+    for (auto& [k, v] : fields)
+        if (k == key) return &v;
+    return nullptr;
+}
+
+std::string TraceEvent::text(const std::string& key) const {
+    const Value* v = field(key);
+    return v ? toText(*v) : std::string();
+}
+
+std::string TraceEvent::toJsonLine() const {
+    char tbuf[32];
+    std::snprintf(tbuf, sizeof tbuf, "%.4f", t);
+    std::string out = "{\"t\":";
+    out += tbuf;
+    out += ",\"type\":" + jsonQuote(type);
+    for (auto& [k, v] : fields) out += "," + jsonQuote(k) + ":" + toJson(v);
+    out += "}";
+    return out;
+}
+
+Trace& Trace::instance() {
+    static Trace trace;
+    return trace;
+}
+
+void Trace::record(std::string type, Fields fields) {
+    TraceEvent ev{now_, std::move(type), std::move(fields)};
+    if (sink_) sink_(ev);
+    if (keep_) events_.push_back(std::move(ev));
+}
+
+void Trace::missing(const std::string& kind, const std::string& name) {
+    record("missing", {{"kind", kind}, {"name", name}});
+}
+
+void Trace::clear() {
+    events_.clear();
+}
+
+std::size_t Trace::find(const std::string& type, const std::vector<std::pair<std::string, std::string>>& match,
+                        std::size_t from) const {
+    for (std::size_t i = from; i < events_.size(); ++i) {
+        const TraceEvent& e = events_[i];
+        if (e.type != type) continue;
+        bool ok = true;
+        for (auto& [k, want] : match) {
+            const Value* v = e.field(k);
+            if (!v || toText(*v) != want) {
+                ok = false;
+                break;
+            }
+        }
+        if (ok) return i;
+    }
+    return npos;
+}
+
+}  // namespace eng

@@ -1,0 +1,65 @@
+#pragma once
+// The event trace: every scene change, setting, sound, timeline, message, log line,
+// capture and failed lookup, in order, stamped with game time. Tests read it in
+// memory; the headless host writes it as JSON Lines. Names and fields are a contract.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/base/Value.h"
+
+namespace eng {
+
+struct TraceEvent {
+    double t = 0;
+    std::string type;
+    std::vector<std::pair<std::string, Value>> fields;
+
+    /// The field's value, or nullptr when the event has no such field.
+    const Value* field(const std::string& key) const;
+    /// The field as text ("" when absent).
+    std::string text(const std::string& key) const;
+    /// One JSON object: {"t":..,"type":..,fields...}.
+    std::string toJsonLine() const;
+};
+
+class Trace {
+public:
+    using Fields = std::vector<std::pair<std::string, Value>>;
+
+    static Trace& instance();
+
+    /// Appends an event stamped with the current game time.
+    void record(std::string type, Fields fields = {});
+    /// "missing" {"kind","name"}.
+    void missing(const std::string& kind, const std::string& name);
+
+    const std::vector<TraceEvent>& events() const { return events_; }
+    void clear();
+
+    /// Game seconds since launch; the director advances it.
+    double now() const { return now_; }
+    void setNow(double t) { now_ = t; }
+
+    /// Called for every event as it is recorded (the host streams the file this way).
+    using Sink = std::function<void(const TraceEvent&)>;
+    void setSink(Sink sink) { sink_ = std::move(sink); }
+
+    /// Index of the first event at or after `from` matching type and fields (text compare), or npos.
+    std::size_t find(const std::string& type, const std::vector<std::pair<std::string, std::string>>& match = {},
+                     std::size_t from = 0) const;
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    /// Keep events in memory (on by default). A long interactive session can turn it off.
+    void setKeep(bool keep) { keep_ = keep; }
+
+private:
+    std::vector<TraceEvent> events_;
+    double now_ = 0;
+    Sink sink_;
+    bool keep_ = true;
+};
+
+}  // namespace eng

@@ -1,0 +1,95 @@
+#pragma once
+// Hands touches, keys and accelerations to listeners.
+//
+// Touches are one-by-one: a listener's began answers whether it takes the touch, and
+// only a taken touch gets moved, ended and cancelled. A swallowing listener that
+// takes a touch hides it from the listeners after it. Order: fixed priorities below
+// zero (ascending), then listeners bound to nodes, the node drawn on top first, then
+// fixed priorities above zero. Listeners bound to a node that is not in the running
+// scene do not fire.
+//
+// Changes during a dispatch: every event goes to a snapshot of the listeners taken
+// when it starts; a listener removed meanwhile is skipped, one added waits for the
+// next event. Adding returns a token; removal is by token, by node or all at once.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/events/Touch.h"
+
+namespace eng {
+
+class Node;
+using ListenerId = std::uint64_t;
+
+struct TouchListener {
+    std::function<bool(Touch&)> onBegan;
+    std::function<void(Touch&)> onMoved;
+    std::function<void(Touch&)> onEnded;
+    std::function<void(Touch&)> onCancelled;
+    bool swallow = false;
+};
+
+struct KeyListener {
+    std::function<void(KeyCode)> onKeyReleased;
+};
+
+struct AccelListener {
+    std::function<void(const Acceleration&)> onAcceleration;
+};
+
+class EventDispatcher {
+public:
+    static EventDispatcher& instance();
+
+    ListenerId addTouch(TouchListener l, Node* node);
+    ListenerId addTouchFixed(TouchListener l, int priority);
+    ListenerId addKey(KeyListener l, Node* node);
+    ListenerId addAccel(AccelListener l, Node* node);
+
+    void removeListener(ListenerId id);
+    void removeListenersForNode(Node* node);
+    /// Every listener of every kind ("remove all event listeners of the screen").
+    void removeAllListeners();
+    std::size_t count() const { return entries_.size(); }
+
+    /// Off during scene transitions: nothing is dispatched.
+    void setEnabled(bool on) { enabled_ = on; }
+    bool isEnabled() const { return enabled_; }
+
+    void touchBegan(int id, Vec2 p);
+    void touchMoved(int id, Vec2 p);
+    void touchEnded(int id, Vec2 p);
+    void touchCancelled(int id, Vec2 p);
+    void keyReleased(KeyCode key);
+    void acceleration(const Acceleration& a);
+
+private:
+    enum class Kind { Touch, Key, Accel };
+    struct Entry {
+        ListenerId id;
+        Kind kind;
+        Node* node;  // nullptr for fixed priority
+        int priority;
+        TouchListener touch;
+        KeyListener key;
+        AccelListener accel;
+        bool alive = true;
+    };
+    using EntryPtr = std::shared_ptr<Entry>;
+
+    ListenerId add(EntryPtr e);
+    bool fires(const Entry& e) const;
+    std::vector<EntryPtr> ordered(Kind kind) const;
+    void endTouch(int id, Vec2 p, bool cancelled);
+
+    std::map<ListenerId, EntryPtr> entries_;
+    std::map<int, Touch> touches_;
+    std::map<int, std::vector<std::weak_ptr<Entry>>> claimed_;
+    ListenerId next_ = 0;
+    bool enabled_ = true;
+};
+
+}  // namespace eng

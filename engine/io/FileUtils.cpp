@@ -1,0 +1,95 @@
+#include "engine/io/FileUtils.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "engine/base/Trace.h"
+
+namespace fs = std::filesystem;
+
+namespace eng {
+
+FileUtils& FileUtils::instance() {
+    static FileUtils* fu = new FileUtils;  // outlives every node that asks for a file
+    return *fu;
+}
+
+void FileUtils::setDefaultRoot(const std::string& root) {
+    root_ = root;
+    if (!root_.empty() && root_.back() != '/') root_ += '/';
+    index_.clear();
+    resolved_.clear();
+    indexFolder(root_);
+}
+
+void FileUtils::indexFolder(const std::string& folder) {
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::follow_directory_symlink, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file(ec)) index_.insert(fs::relative(it->path(), root_, ec).generic_string());
+    }
+}
+
+void FileUtils::addSearchPath(const std::string& folder) {
+    std::string f = folder;
+    if (!f.empty() && f.back() != '/') f += '/';
+    paths_.push_back(f);
+    resolved_.clear();
+}
+
+void FileUtils::clearSearchPaths() {
+    paths_.clear();
+    resolved_.clear();
+}
+
+std::string FileUtils::findPath(const std::string& name) {
+    if (name.empty()) return {};
+    if (name.front() == '/') {
+        std::error_code ec;
+        return fs::is_regular_file(name, ec) ? name : std::string();
+    }
+    if (auto it = resolved_.find(name); it != resolved_.end()) return it->second;
+    std::string found;
+    if (index_.count(name)) {
+        found = root_ + name;
+    } else {
+        for (auto& p : paths_) {
+            if (p.front() == '/') {
+                std::error_code ec;
+                if (fs::is_regular_file(p + name, ec)) {
+                    found = p + name;
+                    break;
+                }
+            } else if (index_.count(p + name)) {
+                found = root_ + p + name;
+                break;
+            }
+        }
+    }
+    if (!found.empty()) resolved_[name] = found;
+    return found;
+}
+
+std::string FileUtils::fullPathFor(const std::string& name) {
+    std::string p = findPath(name);
+    if (p.empty()) Trace::instance().missing("file", name);
+    return p;
+}
+
+void FileUtils::setWritablePath(const std::string& dir) {
+    writable_ = dir;
+    if (!writable_.empty() && writable_.back() != '/') writable_ += '/';
+}
+
+std::string FileUtils::readFile(const std::string& fullPath, bool* ok) {
+    std::ifstream in(fullPath, std::ios::binary);
+    if (ok) *ok = static_cast<bool>(in);
+    if (!in) return {};
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace eng

@@ -1,0 +1,46 @@
+#pragma once
+// Finds game data by name: the default search path (the game-data folder) first,
+// then each appended folder, for plain names and for names that carry their own
+// folder alike. The game-data folder is indexed once, so a lookup costs no disk access.
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace eng {
+
+class FileUtils {
+public:
+    static FileUtils& instance();
+
+    /// The game-data folder; indexes every file below it.
+    void setDefaultRoot(const std::string& root);
+    const std::string& defaultRoot() const { return root_; }
+    /// Appends a folder (relative to the game-data folder, or absolute) to the search list.
+    void addSearchPath(const std::string& folder);
+    const std::vector<std::string>& searchPaths() const { return paths_; }
+    void clearSearchPaths();
+
+    /// The full path of a game-data file, or "" (recorded as "missing" kind "file").
+    std::string fullPathFor(const std::string& name);
+    /// Same lookup without recording a failure.
+    std::string findPath(const std::string& name);
+    bool exists(const std::string& name) { return !findPath(name).empty(); }
+
+    /// The writable folder (settings store, captures, downloads), with a trailing '/'.
+    const std::string& writablePath() const { return writable_; }
+    void setWritablePath(const std::string& dir);
+
+    static std::string readFile(const std::string& fullPath, bool* ok = nullptr);
+
+private:
+    void indexFolder(const std::string& folder);
+
+    std::string root_;
+    std::vector<std::string> paths_;
+    std::unordered_set<std::string> index_;  // paths relative to root_
+    std::unordered_map<std::string, std::string> resolved_;
+    std::string writable_;
+};
+
+}  // namespace eng

@@ -1,0 +1,211 @@
+#include "engine/nodes/Node.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/base/Clock.h"
+#include "engine/base/Trace.h"
+#include "engine/events/EventDispatcher.h"
+
+namespace eng {
+
+static std::uint64_t nextArrival = 0;
+
+Node::Node() = default;
+
+Node::~Node() {
+    for (auto& ra : actions_) ra.action->cancel();
+    for (auto id : listeners_) EventDispatcher::instance().removeListener(id);
+    for (auto& c : children_) c->parent_ = nullptr;
+}
+
+std::shared_ptr<Node> Node::create() { return std::make_shared<Node>(); }
+
+void Node::addChild(NodePtr child, int localZOrder) {
+    if (!child || child.get() == this) return;
+    if (child->parent_) child->removeFromParent();
+    child->parent_ = this;
+    child->localZ_ = localZOrder;
+    child->arrival_ = ++nextArrival;
+    children_.push_back(child);
+    sortChildren();
+    if (running_) {
+        child->onEnter();
+        child->onEnterTransitionDidFinish();
+    }
+}
+
+void Node::sortChildren() {
+    std::stable_sort(children_.begin(), children_.end(), [](const NodePtr& a, const NodePtr& b) {
+        if (a->localZ_ != b->localZ_) return a->localZ_ < b->localZ_;
+        return a->arrival_ < b->arrival_;
+    });
+}
+
+void Node::setLocalZOrder(int z) {
+    localZ_ = z;
+    if (parent_) parent_->sortChildren();
+}
+
+void Node::removeFromParent() {
+    if (parent_) parent_->removeChild(this);
+}
+
+void Node::removeChild(Node* child) {
+    auto it = std::find_if(children_.begin(), children_.end(), [&](const NodePtr& c) { return c.get() == child; });
+    if (it == children_.end()) return;
+    NodePtr keep = *it;  // the node may be destroyed only after it has left cleanly
+    if (keep->running_) keep->onExit();
+    keep->cleanup();
+    keep->parent_ = nullptr;
+    children_.erase(std::find(children_.begin(), children_.end(), keep));
+}
+
+void Node::removeAllChildren() {
+    auto old = std::move(children_);
+    children_.clear();
+    for (auto& c : old) {
+        if (c->running_) c->onExit();
+        c->cleanup();
+        c->parent_ = nullptr;
+    }
+}
+
+Node* Node::getChildByName(const std::string& name) const {
+    for (auto& c : children_)
+        if (c->name_ == name) return c.get();
+    return nullptr;
+}
+
+Node* Node::findDescendant(const std::string& name) const {
+    for (auto& c : children_) {
+        if (c->name_ == name) return c.get();
+        if (Node* n = c->findDescendant(name)) return n;
+    }
+    return nullptr;
+}
+
+void Node::adoptStandIn(const std::string& name, NodePtr stand) {
+    Trace::instance().missing("node", name_.empty() ? name : name_ + "/" + name);
+    stand->name_ = name;
+    stand->standIn_ = true;
+    stand->visible_ = false;
+    standIns_.push_back(std::move(stand));
+}
+
+Transform Node::getNodeToParentTransform() const {
+    Vec2 ap{anchor_.x * size_.width, anchor_.y * size_.height};
+    float x = position_.x, y = position_.y;
+    if (ignoreAnchor_) {
+        x += ap.x;
+        y += ap.y;
+    }
+    float rad = rotation_ * std::numbers::pi_v<float> / 180.f;
+    float cs = 1, sn = 0;
+    if (rotation_ != 0) {
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+    }
+    Transform t;
+    t.a = cs * scaleX_;
+    t.b = -sn * scaleX_;
+    t.c = sn * scaleY_;
+    t.d = cs * scaleY_;
+    t.tx = x - (t.a * ap.x + t.c * ap.y);
+    t.ty = y - (t.b * ap.x + t.d * ap.y);
+    return t;
+}
+
+Transform Node::getNodeToWorldTransform() const {
+    Transform t = getNodeToParentTransform();
+    for (const Node* p = parent_; p; p = p->parent_) t = p->getNodeToParentTransform() * t;
+    return t;
+}
+
+Rect Node::getBoundingBox() const {
+    return getNodeToParentTransform().applyRect(Rect(0, 0, size_.width, size_.height));
+}
+
+bool Node::isVisibleInTree() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->visible_) return false;
+    return true;
+}
+
+std::uint8_t Node::getDisplayedOpacity() const {
+    float o = opacity_;
+    for (const Node* p = parent_; p; p = p->parent_) o = o * p->opacity_ / 255.f;
+    return static_cast<std::uint8_t>(o + 0.5f);
+}
+
+Action* Node::runAction(ActionPtr action) {
+    if (!action) return nullptr;
+    action->start(this);
+    Action* raw = action.get();
+    actions_.push_back({std::move(action), Clock::frame()});
+    return raw;
+}
+
+void Node::stopAllActions() {
+    auto old = std::move(actions_);
+    actions_.clear();
+    for (auto& ra : old) ra.action->cancel();
+}
+
+void Node::stopAction(Action* action) {
+    auto it = std::find_if(actions_.begin(), actions_.end(), [&](const RunningAction& r) { return r.action.get() == action; });
+    if (it == actions_.end()) return;
+    ActionPtr keep = it->action;
+    actions_.erase(it);
+    keep->cancel();
+}
+
+std::size_t Node::getNumberOfRunningActions() const {
+    return static_cast<std::size_t>(
+        std::count_if(actions_.begin(), actions_.end(), [](const RunningAction& r) { return !r.action->isDone(); }));
+}
+
+void Node::stepActions(double dt, std::uint64_t frame) {
+    if (!actions_.empty()) {
+        // Step a snapshot: a callback may stop, add or remove actions (its own included);
+        // finished and cancelled ones are swept afterwards.
+        auto snapshot = actions_;
+        NodePtr self = shared_from_this();
+        for (auto& ra : snapshot) {
+            if (!running_) break;
+            if (ra.bornFrame >= frame || ra.action->isCancelled() || ra.action->isDone()) continue;
+            ra.action->step(dt);
+        }
+        std::erase_if(actions_, [](const RunningAction& r) { return r.action->isCancelled() || r.action->isDone(); });
+    }
+    if (wantsUpdate_ && running_) update(dt);
+}
+
+void Node::onEnter() {
+    running_ = true;
+    auto kids = children_;
+    for (auto& c : kids) c->onEnter();
+}
+
+void Node::onEnterTransitionDidFinish() {
+    auto kids = children_;
+    for (auto& c : kids) c->onEnterTransitionDidFinish();
+}
+
+void Node::onExit() {
+    running_ = false;
+    auto kids = children_;
+    for (auto& c : kids) c->onExit();
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    auto ids = std::move(listeners_);
+    listeners_.clear();
+    for (auto id : ids) EventDispatcher::instance().removeListener(id);
+    auto kids = children_;
+    for (auto& c : kids) c->cleanup();
+}
+
+}  // namespace eng

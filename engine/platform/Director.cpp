@@ -1,0 +1,135 @@
+#include "engine/platform/Director.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/base/Clock.h"
+#include "engine/base/Trace.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/io/TextureCache.h"
+
+namespace eng {
+
+Director& Director::instance() {
+    static Director* d = new Director;  // scenes inside it unregister from other singletons
+    return *d;
+}
+
+Size Director::getVisibleSize() const {
+    return view_ ? view_->getDesignResolutionSize() : Size(960, 640);
+}
+
+void Director::runWithScene(ScenePtr scene) {
+    if (!scene) return;
+    if (running_) {
+        replaceScene(std::move(scene));
+        return;
+    }
+    Trace::instance().record("scene", {{"name", scene->mainLayerName()}});
+    running_ = std::move(scene);
+    running_->onEnter();
+    running_->onEnterTransitionDidFinish();
+    Trace::instance().record("entered", {{"name", running_->mainLayerName()}});
+}
+
+void Director::replaceScene(ScenePtr scene, double fade) {
+    if (!scene) return;
+    Trace::instance().record("scene", {{"name", scene->mainLayerName()}});
+    if (!running_) {
+        running_ = std::move(scene);
+        running_->onEnter();
+        running_->onEnterTransitionDidFinish();
+        Trace::instance().record("entered", {{"name", running_->mainLayerName()}});
+        return;
+    }
+    // A later request during the same frame wins, as the last word of the game.
+    pending_ = std::move(scene);
+    fade_ = fade;
+}
+
+Scene* Director::getDrawnScene() const {
+    if (outgoing_ && fadeElapsed_ < fade_ / 2) return outgoing_.get();
+    return running_.get();
+}
+
+int Director::fadeOpacity() const {
+    if (!outgoing_ || fade_ <= 0) return 0;
+    double half = fade_ / 2;
+    double k = fadeElapsed_ < half ? fadeElapsed_ / half : (fade_ - fadeElapsed_) / half;
+    return std::clamp(static_cast<int>(std::lround(k * 255)), 0, 255);
+}
+
+static void collectWork(Node* node, std::vector<NodePtr>& out) {
+    if (node->hasWork()) out.push_back(node->shared_from_this());
+    for (auto& c : node->getChildren()) collectWork(c.get(), out);
+}
+
+void Director::step() {
+    Clock::advance();
+    const double dt = Clock::kFrame;
+    const auto frame = Clock::frame();
+
+    auto calls = std::move(queued_);
+    queued_.clear();
+    for (auto& fn : calls) fn();
+
+    if (pending_ && !outgoing_) {
+        outgoing_ = std::move(running_);
+        running_ = std::move(pending_);
+        fadeElapsed_ = 0;
+        EventDispatcher::instance().setEnabled(false);
+        running_->onEnter();
+    }
+
+    std::vector<NodePtr> work;
+    if (outgoing_) collectWork(outgoing_.get(), work);
+    if (running_) collectWork(running_.get(), work);
+    for (auto& n : work) n->stepActions(dt, frame);
+
+    if (outgoing_) {
+        fadeElapsed_ += dt;
+        if (fadeElapsed_ >= fade_ - 1e-6) finishTransition();
+    }
+}
+
+void Director::finishTransition() {
+    ScenePtr old = std::move(outgoing_);
+    outgoing_.reset();
+    old->onExit();
+    old->cleanup();
+    old.reset();  // the old screen and everything on it goes now
+    EventDispatcher::instance().setEnabled(true);
+    if (running_) {
+        running_->onEnterTransitionDidFinish();
+        Trace::instance().record("entered", {{"name", running_->mainLayerName()}});
+    }
+}
+
+void Director::end() {
+    if (quit_) return;
+    quit_ = true;
+    Trace::instance().record("quit");
+}
+
+void Director::reset() {
+    ScenePtr a = std::move(running_), b = std::move(outgoing_), c = std::move(pending_);
+    running_.reset();
+    outgoing_.reset();
+    pending_.reset();
+    for (auto* s : {a.get(), b.get()})
+        if (s && s->isRunning()) s->onExit();
+    a.reset();
+    b.reset();
+    c.reset();
+    queued_.clear();
+    EventDispatcher::instance().removeAllListeners();
+    EventDispatcher::instance().setEnabled(true);
+    TextureCache::instance().removeAllTextures();
+    animating_ = true;
+    quit_ = false;
+    view_.reset();
+    Clock::reset();
+}
+
+}  // namespace eng

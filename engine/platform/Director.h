@@ -1,0 +1,72 @@
+#pragma once
+// Runs the screens: the running scene, the 0.5 s fade over black between scenes,
+// and the frame loop that steps every action of the running scene once a frame.
+// The host calls `step()` once a frame (1/30 s of game time) and feeds input between.
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "engine/nodes/Scene.h"
+#include "engine/platform/GLView.h"
+
+namespace eng {
+
+class Director {
+public:
+    static Director& instance();
+
+    GLView* getOpenGLView() const { return view_.get(); }
+    void setOpenGLView(std::unique_ptr<GLView> view) { view_ = std::move(view); }
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double getAnimationInterval() const { return interval_; }
+    void setDisplayStats(bool on) { stats_ = on; }
+    bool isDisplayStats() const { return stats_; }
+
+    /// The design size (960 x 640 with the stretch policy: always the whole design).
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const { return {0, 0}; }
+    Size getWinSize() const { return getVisibleSize(); }
+
+    /// The first scene, without a transition.
+    void runWithScene(ScenePtr scene);
+    /// Replaces the running scene through a fade over black lasting `fade` seconds.
+    void replaceScene(ScenePtr scene, double fade = 0.5);
+    Scene* getRunningScene() const { return running_.get(); }
+    /// During a transition: the scene leaving, else nullptr.
+    Scene* getOutgoingScene() const { return outgoing_.get(); }
+    bool isInTransition() const { return outgoing_ != nullptr || pending_ != nullptr; }
+    /// The scene to draw now (the old one in the first half of the fade).
+    Scene* getDrawnScene() const;
+    /// Opacity of the black over the screen, 0 … 255.
+    int fadeOpacity() const;
+
+    /// One frame: clock, queued callbacks, scene change, actions, transition.
+    void step();
+    /// Runs fn at the start of the next frame, on the game's thread.
+    void queue(std::function<void()> fn) { queued_.push_back(std::move(fn)); }
+
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+
+    /// The game asks to end ("quit" in the trace); the host stops.
+    void end();
+    bool quitRequested() const { return quit_; }
+
+    /// Drops every scene, listener, picture and queued call and rewinds the clock (tests).
+    void reset();
+
+private:
+    void finishTransition();
+
+    std::unique_ptr<GLView> view_;
+    double interval_ = 1.0 / 60;
+    bool stats_ = true;
+    ScenePtr running_, outgoing_, pending_;
+    double fade_ = 0.5, fadeElapsed_ = 0;
+    std::deque<std::function<void()>> queued_;
+    bool animating_ = true;
+    bool quit_ = false;
+};
+
+}  // namespace eng
