@@ -354,6 +354,7 @@ public:
     void start(Node* target) override {
         Interval::start(target);
         shown_ = -1;
+        update(0);  // the first picture shows from the start, not a frame later
     }
     void update(double t) override {
         auto* sprite = dynamic_cast<Sprite*>(target_);

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, runs every test, then runs them all again in a
+# build with AddressSanitizer and UndefinedBehaviorSanitizer. Fails on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+jobs=$(nproc)
+
+scripts/build.sh build
+(cd build && ctest --output-on-failure -j "$jobs")
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+scripts/build.sh build-asan -DBRAIDORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+(cd build-asan && ctest --output-on-failure -j "$jobs" -LE nosan)
+
+if [ -x build/bin/braidora_bench ]; then
+  build/bin/braidora_bench --benchmark_min_time=0.2
+fi
+echo "All tests passed."

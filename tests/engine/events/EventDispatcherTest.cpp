@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/Layer.h"
+#include "support/EngineFixture.h"
+
+using namespace eng;
+using testing_support::EngineFixture;
+
+class EventDispatcherTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        auto l = std::make_shared<Layer>();
+        l->init();
+        layer = l.get();
+        runScene(l);
+    }
+    // A node with a listener that logs "<name><phase>" and takes touches when asked.
+    Node* listening(const std::string& name, int z, bool take, bool swallow) {
+        auto n = Node::create();
+        Node* raw = n.get();
+        layer->addChild(n, z);
+        TouchListener l;
+        l.swallow = swallow;
+        l.onBegan = [this, name, take](Touch&) {
+            log += name + "b ";
+            return take;
+        };
+        l.onMoved = [this, name](Touch&) { log += name + "m "; };
+        l.onEnded = [this, name](Touch&) { log += name + "e "; };
+        l.onCancelled = [this, name](Touch&) { log += name + "c "; };
+        EventDispatcher::instance().addTouch(l, raw);
+        return raw;
+    }
+    void touch() {
+        auto& d = EventDispatcher::instance();
+        d.touchBegan(0, {10, 10});
+        d.touchMoved(0, {12, 12});
+        d.touchEnded(0, {12, 12});
+    }
+    Layer* layer = nullptr;
+    std::string log;
+};
+
+TEST_F(EventDispatcherTest, TopmostHearsFirstAndSwallowingHidesTheRest) {
+    listening("low", 0, true, false);
+    listening("top", 5, true, true);
+    touch();
+    EXPECT_EQ(log, "topb topm tope ");
+}
+
+TEST_F(EventDispatcherTest, NonSwallowingTakerLetsTheTouchThrough) {
+    listening("low", 0, true, true);
+    listening("top", 5, true, false);
+    touch();
+    EXPECT_EQ(log, "topb lowb topm lowm tope lowe ");
+}
+
+TEST_F(EventDispatcherTest, RefusedBeganGetsNoMoveNoEnd) {
+    listening("low", 0, true, true);
+    listening("top", 5, false, true);
+    touch();
+    EXPECT_EQ(log, "topb lowb lowm lowe ");
+}
+
+TEST_F(EventDispatcherTest, GlobalZOrderWinsOverTreeOrder) {
+    Node* low = listening("low", 0, true, true);
+    listening("top", 5, true, true);
+    low->setGlobalZOrder(10);
+    touch();
+    EXPECT_EQ(log, "lowb lowm lowe ");
+}
+
+TEST_F(EventDispatcherTest, FixedPrioritiesAroundTheSceneGraph) {
+    listening("graph", 0, false, false);
+    for (auto [name, prio] : {std::pair{"after", 5}, {"before", -5}}) {
+        TouchListener l;
+        std::string n = name;
+        l.onBegan = [this, n](Touch&) {
+            log += n + " ";
+            return false;
+        };
+        EventDispatcher::instance().addTouchFixed(l, prio);
+    }
+    EventDispatcher::instance().touchBegan(0, {1, 1});
+    EXPECT_EQ(log, "before graphb after ");
+}
+
+TEST_F(EventDispatcherTest, ListenerRemovedDuringDispatchIsSkipped) {
+    listening("low", 0, true, true);
+    auto n = Node::create();
+    Node* top = n.get();
+    layer->addChild(n, 5);
+    TouchListener l;
+    l.onBegan = [this](Touch&) {
+        log += "topb ";
+        EventDispatcher::instance().removeAllListeners();
+        return false;
+    };
+    EventDispatcher::instance().addTouch(l, top);
+    touch();
+    EXPECT_EQ(log, "topb ");
+}
+
+TEST_F(EventDispatcherTest, ListenersOfNodesOutsideTheRunningSceneDoNotFire) {
+    auto loose = Node::create();
+    TouchListener l;
+    l.onBegan = [this](Touch&) {
+        log += "loose ";
+        return true;
+    };
+    EventDispatcher::instance().addTouch(l, loose.get());
+    touch();
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(EventDispatcher::instance().count(), 1u);
+    loose.reset();
+    EXPECT_EQ(EventDispatcher::instance().count(), 0u) << "listeners go with their node";
+}
+
+TEST_F(EventDispatcherTest, RemovedNodeTakesItsListenersAlongMidTouch) {
+    Node* top = listening("top", 5, true, true);
+    EventDispatcher::instance().touchBegan(0, {1, 1});
+    top->removeFromParent();
+    EventDispatcher::instance().touchEnded(0, {1, 1});
+    EXPECT_EQ(log, "topb ");
+    EXPECT_EQ(EventDispatcher::instance().count(), 0u);
+}
+
+TEST_F(EventDispatcherTest, KeysReachKeyListeners) {
+    std::vector<KeyCode> keys;
+    EventDispatcher::instance().addKey({[&](KeyCode k) { keys.push_back(k); }}, layer);
+    EventDispatcher::instance().keyReleased(KeyCode::Back);
+    EventDispatcher::instance().keyReleased(KeyCode::Backspace);
+    EXPECT_EQ(keys, (std::vector<KeyCode>{KeyCode::Back, KeyCode::Backspace}));
+}

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "engine/actions/Actions.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/io/FileUtils.h"
+#include "engine/nodes/Layer.h"
+#include "engine/platform/Director.h"
+#include "support/EngineFixture.h"
+
+using namespace eng;
+using testing_support::EngineFixture;
+
+namespace {
+struct FirstLayer : Layer {
+    static inline int alive = 0;
+    FirstLayer() { ++alive; }
+    ~FirstLayer() override { --alive; }
+};
+struct SecondLayer : Layer {
+    int finished = 0;
+    void onEnterTransitionDidFinish() override {
+        Layer::onEnterTransitionDidFinish();
+        ++finished;
+    }
+};
+}  // namespace
+
+class DirectorTest : public EngineFixture {};
+
+TEST_F(DirectorTest, ReplaceFadesForHalfASecondThenDropsTheOldScene) {
+    auto first = std::make_shared<FirstLayer>();
+    first->init();
+    runScene(first);
+    first.reset();
+    ASSERT_EQ(FirstLayer::alive, 1);
+
+    auto second = std::make_shared<SecondLayer>();
+    second->init();
+    SecondLayer* s = second.get();
+    auto scene = Scene::create();
+    scene->addChild(second);
+    frames(3);
+    Director::instance().replaceScene(scene);
+    EXPECT_EQ(eventsOf("scene").back().text("name"), "SecondLayer");
+    frames(1);
+    EXPECT_TRUE(s->isRunning()) << "the new scene is entered when the fade begins";
+    EXPECT_FALSE(EventDispatcher::instance().isEnabled()) << "no touches during the fade";
+    EXPECT_GT(Director::instance().fadeOpacity(), 0);
+    frames(13);
+    EXPECT_EQ(s->finished, 0);
+    EXPECT_EQ(FirstLayer::alive, 1);
+    frames(1);
+    EXPECT_EQ(s->finished, 1);
+    EXPECT_EQ(FirstLayer::alive, 0);
+    EXPECT_TRUE(EventDispatcher::instance().isEnabled());
+    auto entered = eventsOf("entered");
+    ASSERT_EQ(entered.size(), 2u);
+    EXPECT_EQ(entered[0].text("name"), "FirstLayer");
+    EXPECT_EQ(entered[1].text("name"), "SecondLayer");
+    EXPECT_NEAR(entered[1].t - eventsOf("scene").back().t, 0.5, 1e-6);
+}
+
+TEST_F(DirectorTest, StoppedLoopDoesNotAdvance) {
+    Director::instance().stopAnimation();
+    EXPECT_FALSE(Director::instance().isAnimating());
+    Director::instance().startAnimation();
+    EXPECT_TRUE(Director::instance().isAnimating());
+}
+
+TEST_F(DirectorTest, QueuedCallsRunAtTheStartOfTheNextFrame) {
+    int ran = 0;
+    Director::instance().queue([&] { ++ran; });
+    EXPECT_EQ(ran, 0);
+    frames(1);
+    EXPECT_EQ(ran, 1);
+    frames(1);
+    EXPECT_EQ(ran, 1);
+}
+
+TEST_F(DirectorTest, SearchPathsResolvePlainAndFolderNames) {
+    writeData("sounds/bg.mp3", "x");
+    writeData("sounds/expressions/3.mp3", "x");
+    writeData("scenes/a.csb", "{}");
+    writeData("misc/selectionPigon0.csb", "{}");
+    auto& f = FileUtils::instance();
+    for (const char* p : {"Armatures", "misc", "scenes", "sounds"}) f.addSearchPath(p);
+    struct Case {
+        const char* name;
+        bool found;
+    } cases[] = {{"sounds/bg.mp3", true}, {"bg.mp3", true}, {"expressions/3.mp3", true}, {"a.csb", true},
+                 {"misc/selectionPigon0.csb", true}, {"nothing.png", false}};
+    for (auto& c : cases) EXPECT_EQ(!f.fullPathFor(c.name).empty(), c.found) << c.name;
+    EXPECT_EQ(countOf("missing", "name", "nothing.png"), 1);
+}

@@ -1,0 +1,90 @@
+#include "support/EngineFixture.h"
+
+#include <fstream>
+#include <random>
+
+#include "engine/base/Log.h"
+#include "engine/io/CSLoader.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/SettingsStore.h"
+#include "engine/platform/Director.h"
+
+namespace fs = std::filesystem;
+
+namespace testing_support {
+
+std::string pngHeader(int w, int h) {
+    std::string s = "\x89PNG\r\n\x1a\n";
+    s += std::string("\0\0\0\x0d", 4) + "IHDR";
+    for (int v : {w, h}) {
+        s += static_cast<char>((v >> 24) & 0xff);
+        s += static_cast<char>((v >> 16) & 0xff);
+        s += static_cast<char>((v >> 8) & 0xff);
+        s += static_cast<char>(v & 0xff);
+    }
+    s += std::string("\x08\x06\0\0\0", 5);
+    return s;
+}
+
+void EngineFixture::SetUp() {
+    std::random_device rd;
+    dir = fs::temp_directory_path() / ("braidora-test-" + std::to_string(rd()) + std::to_string(::getpid()));
+    fs::create_directories(dir / "data");
+    fs::create_directories(dir / "writable");
+    eng::setLogQuiet(true);
+    eng::Director::instance().reset();
+    eng::CSLoader::clearCache();
+    auto& files = eng::FileUtils::instance();
+    files.clearSearchPaths();
+    files.setDefaultRoot((dir / "data").string());
+    files.setWritablePath((dir / "writable").string());
+    eng::SettingsStore::instance().close();
+    eng::SettingsStore::instance().open((dir / "writable" / "settings.db").string());
+    eng::Trace::instance().clear();
+    eng::Trace::instance().setSink(nullptr);
+}
+
+void EngineFixture::TearDown() {
+    eng::Director::instance().reset();
+    eng::SettingsStore::instance().close();
+    eng::Trace::instance().clear();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+void EngineFixture::writeData(const std::string& name, const std::string& content) {
+    fs::path p = dir / "data" / name;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << content;
+    eng::FileUtils::instance().setDefaultRoot((dir / "data").string());
+}
+
+void EngineFixture::writePicture(const std::string& name, int w, int h) { writeData(name, pngHeader(w, h)); }
+
+void EngineFixture::runScene(eng::NodePtr layer) {
+    auto scene = eng::Scene::create();
+    scene->addChild(std::move(layer));
+    eng::Director::instance().runWithScene(scene);
+}
+
+void EngineFixture::frames(int n) {
+    for (int i = 0; i < n; ++i) eng::Director::instance().step();
+}
+
+void EngineFixture::seconds(double s) { frames(static_cast<int>(s * 30 + 0.5)); }
+
+std::vector<eng::TraceEvent> EngineFixture::eventsOf(const std::string& type) {
+    std::vector<eng::TraceEvent> out;
+    for (auto& e : eng::Trace::instance().events())
+        if (e.type == type) out.push_back(e);
+    return out;
+}
+
+int EngineFixture::countOf(const std::string& type, const std::string& key, const std::string& value) {
+    int n = 0;
+    for (auto& e : eng::Trace::instance().events())
+        if (e.type == type && (key.empty() || e.text(key) == value)) ++n;
+    return n;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,39 @@
+#pragma once
+// A clean engine for each test: fresh director, trace, clock, an empty game-data
+// folder the test can fill, and a settings store in a temporary file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/base/Trace.h"
+#include "engine/nodes/Scene.h"
+
+namespace testing_support {
+
+class EngineFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// Writes a file into the game-data folder (folders made as needed) and re-indexes.
+    void writeData(const std::string& name, const std::string& content);
+    /// A picture file of the given size (only its header matters to the engine).
+    void writePicture(const std::string& name, int w, int h);
+    /// Runs a scene holding `layer` as the first scene.
+    void runScene(eng::NodePtr layer);
+    /// Steps n frames.
+    void frames(int n);
+    /// Steps frames for s seconds of game time.
+    void seconds(double s);
+
+    static std::vector<eng::TraceEvent> eventsOf(const std::string& type);
+    static int countOf(const std::string& type, const std::string& key = "", const std::string& value = "");
+
+    std::filesystem::path dir;
+};
+
+/// The bytes of a PNG file header announcing w x h (enough for the engine's size lookup).
+std::string pngHeader(int w, int h);
+
+}  // namespace testing_support
