@@ -53,6 +53,10 @@ void TextureCache::removeAllTextures() {
     ++generation_;
 }
 
+void TextureCache::removeTexture(const std::string& name) {
+    if (cache_.erase(name)) ++generation_;
+}
+
 void TextureCache::removeUnusedTextures() {
     std::erase_if(cache_, [](const auto& kv) { return kv.second.use_count() == 1; });
     ++generation_;

@@ -24,6 +24,8 @@ public:
     /// The picture, or nullptr when it cannot be found or read (recorded as "missing").
     TexturePtr get(const std::string& name);
     void removeAllTextures();
+    /// Forgets one picture, so a file written again (a capture) is read afresh.
+    void removeTexture(const std::string& name);
     /// Drops the pictures no sprite holds any more.
     void removeUnusedTextures();
     std::size_t count() const { return cache_.size(); }

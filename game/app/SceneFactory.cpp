@@ -3,6 +3,9 @@
 #include <functional>
 #include <utility>
 
+#include "game/frame/StoryRouter.h"
+#include "game/screens/GamePlaySceneSelection.h"
+#include "game/screens/MainMenu.h"
 #include "game/screens/Policy.h"
 #include "game/screens/Splash.h"
 
@@ -14,6 +17,18 @@ const std::vector<Factory>& factories() {
     static const std::vector<Factory> table = {
         {"Policy", &Policy::createScene},
         {"Splash", &Splash::createScene},
+        {"MainMenu", &MainMenu::createScene},
+        {"GamePlaySceneSelection", &GamePlaySceneSelection::createScene},
+        {"GamePlaySceneFirst", [] { return createStoryScene(1); }},
+        {"GamePlaySceneSecond", [] { return createStoryScene(2); }},
+        {"GamePlaySceneThird", [] { return createStoryScene(3); }},
+        {"GamePlaySceneFourth", [] { return createStoryScene(4); }},
+        {"GamePlaySceneFifth", [] { return createStoryScene(5); }},
+        {"GamePlaySceneSixth", [] { return createStoryScene(6); }},
+        {"GamePlaySceneSeventh", [] { return createStoryScene(7); }},
+        {"GamePlaySceneEight", [] { return createStoryScene(8); }},
+        {"GamePlaySceneNinth", [] { return createStoryScene(9); }},
+        {"GamePlaySceneTenth", [] { return createStoryScene(10); }},
     };
     return table;
 }

@@ -61,6 +61,18 @@ void EngineFixture::writeData(const std::string& name, const std::string& conten
 
 void EngineFixture::writePicture(const std::string& name, int w, int h) { writeData(name, pngHeader(w, h)); }
 
+void EngineFixture::useGameData() {
+#ifdef BRAIDORA_ASSETS
+    auto& files = eng::FileUtils::instance();
+    files.clearSearchPaths();
+    files.setDefaultRoot(BRAIDORA_ASSETS);
+    for (const char* folder : {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"})
+        files.addSearchPath(folder);
+#else
+    FAIL() << "this test needs the game data";
+#endif
+}
+
 void EngineFixture::runScene(eng::NodePtr layer) {
     auto scene = eng::Scene::create();
     scene->addChild(std::move(layer));

@@ -20,6 +20,8 @@ protected:
     void writeData(const std::string& name, const std::string& content);
     /// A picture file of the given size (only its header matters to the engine).
     void writePicture(const std::string& name, int w, int h);
+    /// Plays from the game data the build made (game tests), with the game's search paths.
+    void useGameData();
     /// Runs a scene holding `layer` as the first scene.
     void runScene(eng::NodePtr layer);
     /// Steps n frames.

@@ -1,0 +1,18 @@
+#pragma once
+// Story scene 2 on the shared frame. Its own steps come with its chapter.
+#include "game/base/loadAd.h"
+#include "game/frame/StoryFrame.h"
+
+class GamePlaySceneSecond : public loadAd {
+public:
+    static eng::ScenePtr createScene();
+    bool init(eng::PhysicsWorld* world);
+    void onEnter() override;
+
+private:
+    bool onTouchBegan(eng::Touch& touch);
+    void onTouchMoved(eng::Touch& touch);
+    void onTouchEnded(eng::Touch& touch);
+
+    StoryFrame frame{this, 2};
+};

@@ -1,0 +1,275 @@
+#include "game/frame/StoryFrame.h"
+
+#include <cstdlib>
+
+#include "engine/actions/Actions.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/io/CSLoader.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/SettingsStore.h"
+#include "engine/io/TextureCache.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/ScreenCapture.h"
+#include "game/app/SettingsKeys.h"
+#include "game/base/loadAd.h"
+#include "game/frame/StoryRouter.h"
+#include "game/promo/exitMenu.h"
+#include "game/screens/GamePlaySceneSelection.h"
+#include "game/screens/LevelUp.h"
+
+namespace act = eng::act;
+using eng::Vec2;
+
+static constexpr const char* kCaptureFile = "GalleryImageName.png";
+
+StoryFrame::StoryFrame(loadAd* layer, int scene) : layer_(layer), values_(frameValues(scene)) {}
+
+void StoryFrame::beginCreation() {
+    eng::TextureCache::instance().removeAllTextures();
+    eng::SettingsStore::instance().setInt(key::currScene, values_.currScene);
+}
+
+void StoryFrame::setPhyWorld(eng::PhysicsWorld* world) {
+    world_ = world;
+    if (!world_) return;
+    auto size = eng::Director::instance().getVisibleSize();
+    auto edge = eng::Node::create();
+    edge->setPosition(size.width / 2, size.height / 2);
+    world_->addEdgeBox(edge.get(), size, 3);
+    layer_->addChild(edge);
+}
+
+void StoryFrame::build(eng::PhysicsWorld* world, Handlers handlers) {
+    auto& events = eng::EventDispatcher::instance();
+    if (values_.physics) {
+        setPhyWorld(world);
+        if (world_)
+            world_->addContactListener({[] { return false; }, [] { return false; }, [] {}});
+        events.addAccel({[](const eng::Acceleration&) {}}, layer_);
+    }
+    eng::TouchListener touch;
+    touch.swallow = true;
+    touch.onBegan = handlers.began;
+    touch.onMoved = handlers.moved;
+    touch.onEnded = handlers.ended;
+    touch.onCancelled = handlers.ended;  // a cancelled touch is an ended one
+    events.addTouch(std::move(touch), layer_);
+
+    auto home = eng::Sprite::create("home.png");
+    auto capture = eng::Sprite::create("capture.png");
+    home_ = home.get();
+    capture_ = capture.get();
+    pendingHome_ = home;
+    pendingCapture_ = capture;
+    if (values_.hasNext) {
+        auto next = eng::Sprite::create("next_btn.png");
+        next_ = next.get();
+        pendingNext_ = next;
+    }
+    layer_->addSoundButton(values_.sound, layer_);
+    auto explosion = eng::ParticleSystem::create("particles/explosion.plist");
+    auto sparkle = eng::ParticleSystem::create("particles/tinyExp.plist");
+    explosion_ = explosion.get();
+    sparkle_ = sparkle.get();
+    pendingExplosion_ = explosion;
+    pendingSparkle_ = sparkle;
+    auto root = eng::CSLoader::createNode("gamePlayScene" + std::to_string(values_.scene) + ".csb");
+    root_ = root.get();
+    pendingRoot_ = root;
+    timeline_ = eng::CSLoader::createTimeline("gamePlayScene" + std::to_string(values_.scene) + ".csb");
+
+    if (plain()) {
+        placeButtons(2);
+        layer_->loadInterAd(layer_, layer_, nullptr);
+    }
+}
+
+void StoryFrame::placeButtons(int z) {
+    if (pendingHome_) {
+        home_->setPosition(values_.home);
+        layer_->addChild(std::move(pendingHome_), z);
+    }
+    if (pendingNext_) {
+        next_->setPosition(values_.next);
+        next_->setScale(1);
+        layer_->addChild(std::move(pendingNext_), z);
+    }
+    // Scenes 1-4 make the capture sprite but never show it.
+    if (pendingCapture_ && values_.hasCapture) {
+        capture_->setPosition(values_.capture);
+        layer_->addChild(std::move(pendingCapture_), z);
+    }
+}
+
+void StoryFrame::enter() {
+    if (!plain()) {
+        placeButtons(1);
+        layer_->loadInterAd(layer_, layer_, nullptr);
+    }
+    layer_->runAction(act::forever(act::sequence({
+        act::call([this] { expression_ = static_cast<int>(lrand48() % 13); }),
+        act::wait(2),
+        act::call([this] { layer_->playEffect("expressions/" + std::to_string(expression_) + ".mp3"); }),
+        act::wait(10),
+    })));
+    explosion_->setPosition(480, 320);
+    sparkle_->setPosition(480, 320);
+    if (pendingExplosion_) layer_->addChild(std::move(pendingExplosion_), 5);
+    if (pendingSparkle_) layer_->addChild(std::move(pendingSparkle_), 6);
+    explosion_->stopSystem();
+    sparkle_->stopSystem();
+    root_->setPosition(480, 320);
+    root_->setAnchorPoint({0.5f, 0.5f});
+    if (pendingRoot_) layer_->addChild(std::move(pendingRoot_), 0);
+    root_->runAction(timeline_);
+    timeline_->gotoFrameAndPause(0);
+}
+
+void StoryFrame::finishEntry() {
+    auto fade = eng::Sprite::create("black.png");
+    fade->setAnchorPoint({0, 0});
+    fade->setScale(9.8f, 10);
+    fade->setPosition(0, 640);  // just above the visible area
+    fade_ = fade.get();
+    layer_->addChild(fade, 20);
+    layer_->addChild(exitMenu::createExitMenu(nullptr, layer_), 100);
+}
+
+void StoryFrame::leave(eng::ScenePtr next, bool closeGate) {
+    if (closeGate) layer_->disableSceneTouch();
+    eng::EventDispatcher::instance().removeAllListeners();
+    if (plain())
+        layer_->runScene(std::move(next));
+    else
+        layer_->runWithInterScene(std::move(next));
+}
+
+bool StoryFrame::prologue(eng::Touch& touch, Vec2& location, bool& goOn) {
+    goOn = false;
+    if (!layer_->isSceneTouchEnable()) return false;
+    location = layer_->convertToNodeSpace(touch.getLocation());
+
+    auto homeHit = [&] { return home_->getParent() && home_->getBoundingBox().containsPoint(location); };
+    auto nextHit = [&] { return next_ && next_->getParent() && next_->getBoundingBox().containsPoint(location); };
+    auto pressHome = [&] {
+        if (!plain()) {
+            layer_->disableSceneTouch();
+            layer_->stopAllActions();
+        }
+        layer_->stopAllEffect();
+        layer_->playEffect("sounds/selection.mp3");
+        if (values_.scene == 10) {
+            layer_->stopbackGroundMusic();
+            layer_->playbackGroundMusic("sounds/bg.mp3");
+        }
+        leave(GamePlaySceneSelection::createScene(), false);
+    };
+    auto pressNext = [&] {
+        if (!plain()) layer_->disableSceneTouch();
+        layer_->stopAllEffect();
+        if (values_.nextPlaysSelection) layer_->playEffect("sounds/selection.mp3");
+        leave(createStoryScene(values_.scene + 1), false);
+    };
+    // Scenes 8 and 9 look at next before home.
+    if (plain() && nextHit()) {
+        pressNext();
+        return true;
+    }
+    if (homeHit()) {
+        pressHome();
+        return true;
+    }
+    if (!plain() && nextHit()) {
+        pressNext();
+        return true;
+    }
+    if (values_.hasCapture && capture_->getParent() && capture_->isVisible() &&
+        capture_->getBoundingBox().containsPoint(location))
+        capture();
+    if (!plain()) {
+        sparkle_->setPosition(location);
+        sparkle_->resetSystem();
+    }
+    goOn = true;
+    return true;
+}
+
+void StoryFrame::sparkleMoved(Vec2 location) {
+    if (!plain()) sparkle_->setPosition(location);
+}
+
+void StoryFrame::sparkleEnded() {
+    if (!plain()) sparkle_->stopSystem();
+}
+
+void StoryFrame::capture() {
+    if (plain()) {
+        capture_->setVisible(false);
+    } else {
+        layer_->disableSceneTouch();
+        layer_->stopAllEffect();
+    }
+    layer_->playEffect("sounds/camera.mp3");
+    if (beforeCapture_) beforeCapture_();
+    static_cast<eng::Node*>(layer_)->setScale(1, 1);  // the capture shows the whole screen, without the banner squeeze
+    eng::ScreenCapture::instance().captureScreen(
+        [this, alive = eng::NodeHandle<eng::Node>(layer_)](bool ok, const std::string& path) {
+            if (!alive.alive()) return;  // the scene left before the picture was written
+            if (captureHandler_)
+                captureHandler_(ok, path);
+            else if (values_.scene <= 7)
+                onScreenShot2(ok, path);
+            else
+                onScreenShot(ok, path);
+        },
+        kCaptureFile);
+}
+
+void StoryFrame::onScreenShot2(bool succeeded, const std::string& path) {
+    layer_->enableSceneTouch();
+    home_->setVisible(true);
+    if (next_) next_->setVisible(true);
+    capture_->setVisible(true);
+    layer_->showSoundBtn();
+    layer_->setSceneScale(layer_);
+    if (!succeeded) return;
+    flyThumbnail(path);
+}
+
+void StoryFrame::onScreenShot(bool succeeded, const std::string& path) { onScreenShot2(succeeded, path); }
+
+void StoryFrame::flyThumbnail(const std::string& path) {
+    (void)path;
+    const std::string file = eng::FileUtils::instance().writablePath() + kCaptureFile;
+    eng::TextureCache::instance().removeTexture(file);  // the file was just written again
+    auto thumb = eng::Sprite::create(file);
+    eng::Sprite* t = thumb.get();
+    t->setPosition(480, 320);
+    layer_->addChild(thumb, 5);
+    eng::Size pic = t->getContentSize();
+    if (pic.width <= 0 || pic.height <= 0) return;
+    // Half the screen, in design points whatever the window's pixel size.
+    eng::Size screen = eng::Director::instance().getVisibleSize();
+    t->setScale(screen.width / pic.width * 0.5f, screen.height / pic.height * 0.5f);
+    auto* view = eng::Director::instance().getOpenGLView();
+    float viewScaleY = view ? view->getScaleY() : 1.f;
+    t->runAction(act::sequence({
+        act::wait(1),
+        act::spawn({act::cubicIn(act::moveTo(0.5, {480, -130})), act::scaleTo(1, 0.15f / viewScaleY)}),
+        act::wait(0.2),
+        act::call([t] { t->setLocalZOrder(0); }),
+    }));
+}
+
+void StoryFrame::completionBurst() {
+    layer_->playEffect("sounds/completion.mp3");
+    explosion_->resetSystem();
+}
+
+void StoryFrame::chapterEnd(int level) {
+    auto popup = LevelUp::createLevelUp(nullptr, layer_, level);
+    if (!popup) return;
+    LevelUp* p = popup.get();
+    layer_->addChild(popup, 20);
+    p->showLevel();
+}

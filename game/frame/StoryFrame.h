@@ -1,0 +1,105 @@
+#pragma once
+// The frame every story scene shares: the HUD (home, next and capture buttons), the
+// sound button, the completion burst and the touch sparkle, the idle expression
+// sounds, the fade sprite, the touch prologue, the screen capture with its flying
+// thumbnail, and the hand-over to the level-up popup. A scene owns one and calls it
+// at the fixed points of its creation, entry and touches; everything the frame makes
+// is a node of the scene's layer and dies with it.
+#include <functional>
+#include <string>
+
+#include "engine/actions/Timeline.h"
+#include "engine/events/Touch.h"
+#include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/frame/FrameValues.h"
+
+class loadAd;
+
+class StoryFrame {
+public:
+    /// The scene's touch handlers, called after the frame's own part.
+    struct Handlers {
+        std::function<bool(eng::Touch&)> began;
+        std::function<void(eng::Touch&)> moved;
+        std::function<void(eng::Touch&)> ended;  ///< also for cancelled touches
+    };
+
+    StoryFrame(loadAd* layer, int scene);
+
+    // -- creation ---------------------------------------------------------------
+    /// Empties the picture cache and writes "currScene". The scene writes its own keys next.
+    void beginCreation();
+    /// The world, the listeners, the HUD sprites, the sound button, the particle
+    /// systems and the main node with its timeline from the scene's main file.
+    void build(eng::PhysicsWorld* world, Handlers handlers);
+    /// Keeps the world and puts an edge box the size of the visible area in it.
+    void setPhyWorld(eng::PhysicsWorld* world);
+
+    // -- entry --------------------------------------------------------------------
+    /// HUD placed, overlay shown, idle expressions started, particles and main node in place.
+    void enter();
+    /// The fade sprite and the exit panel, after the scene's own set-up.
+    void finishEntry();
+
+    // -- touches --------------------------------------------------------------------
+    /// The first part of every touch began: false means refuse the touch (gate closed).
+    /// `location` is the touch in the layer's space; `goOn` is false when the touch
+    /// left the scene through home or next, so the scene's own checks are skipped.
+    bool prologue(eng::Touch& touch, eng::Vec2& location, bool& goOn);
+    /// The sparkle follows the finger (scenes that have it).
+    void sparkleMoved(eng::Vec2 location);
+    void sparkleEnded();
+
+    // -- shared effects -------------------------------------------------------------
+    /// "sounds/completion.mp3" and a restart of the explosion.
+    void completionBurst();
+    /// The level-up popup over the scene (scenes 1-7).
+    void chapterEnd(int level);
+
+    // -- capture ----------------------------------------------------------------------
+    void onScreenShot2(bool succeeded, const std::string& path);
+    void onScreenShot(bool succeeded, const std::string& path);
+    /// Scene 10 does something else with its capture.
+    void setCaptureHandler(std::function<void(bool, const std::string&)> h) { captureHandler_ = std::move(h); }
+    /// Called just before capturing (scene 10 hides its overlays).
+    void setBeforeCapture(std::function<void()> h) { beforeCapture_ = std::move(h); }
+
+    eng::Node* root() const { return root_; }
+    const eng::TimelinePtr& timeline() const { return timeline_; }
+    eng::Sprite* homeButton() const { return home_; }
+    eng::Sprite* nextButton() const { return next_; }
+    eng::Sprite* captureButton() const { return capture_; }
+    eng::ParticleSystem* explosion() const { return explosion_; }
+    eng::ParticleSystem* sparkle() const { return sparkle_; }
+    eng::PhysicsWorld* world() const { return world_; }
+    const FrameValues& values() const { return values_; }
+    int expressionNumber() const { return expression_; }
+
+private:
+    bool plain() const { return !values_.physics; }  // scenes 8 and 9
+    void placeButtons(int z);
+    void leave(eng::ScenePtr next, bool closeGate);
+    void capture();
+    void flyThumbnail(const std::string& path);
+
+    loadAd* layer_;
+    const FrameValues& values_;
+    eng::PhysicsWorld* world_ = nullptr;
+    // Children of the layer (it owns them); kept as plain handles for the scene's life.
+    eng::Sprite* home_ = nullptr;
+    eng::Sprite* next_ = nullptr;
+    eng::Sprite* capture_ = nullptr;
+    eng::ParticleSystem* explosion_ = nullptr;
+    eng::ParticleSystem* sparkle_ = nullptr;
+    eng::Node* root_ = nullptr;
+    eng::Sprite* fade_ = nullptr;
+    eng::TimelinePtr timeline_;
+    // Made at creation, added on entry: the frame holds them until then.
+    eng::NodePtr pendingHome_, pendingNext_, pendingCapture_, pendingExplosion_, pendingSparkle_, pendingRoot_;
+    int expression_ = 0;
+    std::function<void(bool, const std::string&)> captureHandler_;
+    std::function<void()> beforeCapture_;
+};
