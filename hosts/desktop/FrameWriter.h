@@ -1,0 +1,18 @@
+#pragma once
+// Reads back what has been drawn and saves it as a PNG. A file is written under a
+// temporary name and renamed when complete, so no reader ever sees half a picture.
+#include <string>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+
+class FrameWriter {
+public:
+    /// The pixels drawn so far on `target` as a new RGBA surface (the caller frees
+    /// it), or nullptr when they cannot be read.
+    static SDL_Surface* read(SDL_Renderer* target);
+    /// Saves `pixels` to `path`; false with the reason when it cannot (nothing is left behind).
+    static bool save(SDL_Surface* pixels, const std::string& path, std::string& why);
+    /// read + save.
+    static bool write(SDL_Renderer* target, const std::string& path, std::string& why);
+};

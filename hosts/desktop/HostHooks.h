@@ -1,0 +1,18 @@
+#pragma once
+// Where a stand-in for the Android half of the app plugs into the host. Every hook
+// is optional; the host and the script player check before calling.
+#include <functional>
+#include <string>
+
+struct SDL_Renderer;
+
+struct HostHooks {
+    /// A `native TEXT` script line: a message arriving from the Android side.
+    std::function<void(const std::string& text)> native;
+    /// Once a frame, before the game's frame runs (replies that are due arrive here).
+    std::function<void()> tick;
+    /// Draws the Android views that sit above the game's surface (banner,
+    /// interstitial) onto a frame of w x h pixels. Screen captures do not see them,
+    /// as on a phone; screenshots and the window do.
+    std::function<void(SDL_Renderer* target, int w, int h)> overlay;
+};

@@ -1,0 +1,115 @@
+#include "hosts/desktop/HostOptions.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool number(const char* text, double& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(text, &end);
+    return *text && end && *end == '\0' && errno == 0 && std::isfinite(out);
+}
+
+bool integer(const char* text, long& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtol(text, &end, 10);
+    return *text && end && *end == '\0' && errno == 0;
+}
+
+bool windowSize(const char* text, int& w, int& h) {
+    const char* x = std::strchr(text, 'x');
+    if (!x) return false;
+    std::string ws(text, x), hs(x + 1);
+    long lw = 0, lh = 0;
+    if (!integer(ws.c_str(), lw) || !integer(hs.c_str(), lh)) return false;
+    // Below this the design is unreadable; above it a surface costs too much memory.
+    if (lw < 16 || lh < 16 || lw > 8192 || lh > 8192) return false;
+    w = static_cast<int>(lw);
+    h = static_cast<int>(lh);
+    return true;
+}
+
+}  // namespace
+
+const char* HostOptions::usage() {
+    return "usage: braidora [--headless] [--script FILE] [--seconds N] [--trace FILE] [--writable DIR]\n"
+           "                [--assets DIR] [--seed N] [--scene NAME] [--window WxH] [--help]";
+}
+
+std::string HostOptions::helpText() {
+    return std::string(usage()) +
+           "\n"
+           "  --headless       no window and no sound; game time runs as fast as the machine allows\n"
+           "  --script FILE    play an input script (see hosts/desktop/InputScript.h), then stop\n"
+           "  --seconds N      stop after N seconds of game time (headless default: 10 without a script)\n"
+           "  --trace FILE     write every event of the run to FILE as JSON Lines\n"
+           "  --writable DIR   settings and captures (default $XDG_DATA_HOME/braidora or\n"
+           "                   ~/.local/share/braidora)\n"
+           "  --assets DIR     the game data (default: assets next to the program's folder)\n"
+           "  --seed N         seed of the game's random numbers (default 1, window and headless alike)\n"
+           "  --scene NAME     the screen the consent scene hands over to instead of the splash\n"
+           "  --window WxH     frame size in pixels (default 960x640; the window can be resized)\n"
+           "exit status: 0 done, 1 no window could be opened, 2 bad option or script line,\n"
+           "             3 a script command could not be carried out";
+}
+
+bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std::string& error) {
+    out = HostOptions{};
+    for (int i = 1; i < argc; ++i) {
+        std::string opt = argv[i];
+        if (opt == "--headless") {
+            out.headless = true;
+            continue;
+        }
+        if (opt == "--help" || opt == "-h") {
+            out.help = true;
+            continue;
+        }
+        static const char* const withValue[] = {"--script", "--seconds", "--trace", "--writable", "--assets",
+                                                "--seed",   "--scene",   "--window"};
+        bool known = false;
+        for (const char* o : withValue) known = known || opt == o;
+        if (!known) {
+            error = "unknown option '" + opt + "'";
+            return false;
+        }
+        if (i + 1 >= argc) {
+            error = opt + " needs a value";
+            return false;
+        }
+        const char* value = argv[++i];
+        if (opt == "--script" || opt == "--trace" || opt == "--writable" || opt == "--assets" || opt == "--scene") {
+            if (!*value) {
+                error = opt + " needs a value";
+                return false;
+            }
+            std::string& field = opt == "--script"     ? out.script
+                                 : opt == "--trace"    ? out.trace
+                                 : opt == "--writable" ? out.writable
+                                 : opt == "--assets"   ? out.assets
+                                                       : out.scene;
+            field = value;
+        } else if (opt == "--seconds") {
+            double s = 0;
+            if (!number(value, s) || s <= 0) {
+                error = "--seconds needs a positive number of seconds, not '" + std::string(value) + "'";
+                return false;
+            }
+            out.seconds = s;
+        } else if (opt == "--seed") {
+            if (!integer(value, out.seed)) {
+                error = "--seed needs a whole number, not '" + std::string(value) + "'";
+                return false;
+            }
+        } else if (!windowSize(value, out.width, out.height)) {
+            error = "--window needs WIDTHxHEIGHT (16 to 8192 pixels each), not '" + std::string(value) + "'";
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// What the command line asks of the host. Parsing never exits: the caller prints
+// the error with the usage line and leaves with status 2.
+#include <optional>
+#include <string>
+
+class HostOptions {
+public:
+    bool headless = false;
+    bool help = false;
+    std::string script;    ///< input script to play ("" none)
+    std::string trace;     ///< JSON Lines file for the event trace ("" none)
+    std::string writable;  ///< writable folder ("" the user's data folder)
+    std::string assets;    ///< game-data folder ("" next to the program)
+    std::string scene;     ///< screen the consent scene hands over to ("" the splash)
+    std::optional<double> seconds;  ///< stop after this much game time
+    long seed = 1;
+    int width = 960, height = 640;
+
+    /// False with `error` set for an unknown option, a missing or malformed value.
+    static bool parse(int argc, const char* const* argv, HostOptions& out, std::string& error);
+    /// The usage line, printed with every option error.
+    static const char* usage();
+    /// The usage line and what each option does (--help).
+    static std::string helpText();
+};

@@ -1,0 +1,69 @@
+#include "hosts/desktop/MixerAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+
+std::unique_ptr<MixerAudio> MixerAudio::open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        eng::log("no sound device (%s); the game plays silently", SDL_GetError());
+        return nullptr;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+        eng::log("no sound device (%s); the game plays silently", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(16);
+    return std::unique_ptr<MixerAudio>(new MixerAudio);
+}
+
+MixerAudio::~MixerAudio() {
+    Mix_HaltMusic();
+    Mix_HaltChannel(-1);
+    if (music_) Mix_FreeMusic(music_);
+    for (auto& [path, chunk] : effects_)
+        if (chunk) Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void MixerAudio::playMusic(const std::string& path, bool loop) {
+    if (path != musicPath_) {
+        Mix_HaltMusic();
+        if (music_) Mix_FreeMusic(music_);
+        music_ = nullptr;
+        musicPath_ = path;
+        if (failed_.count(path)) return;
+        // The format comes from the content: our sounds are WAV data under ".mp3" names.
+        if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) music_ = Mix_LoadMUSType_RW(rw, MUS_NONE, 1);
+        if (!music_) {
+            if (firstFailure(path)) eng::log("music %s cannot be played (%s)", path.c_str(), Mix_GetError());
+            return;
+        }
+    }
+    if (music_) Mix_PlayMusic(music_, loop ? -1 : 1);
+}
+
+void MixerAudio::stopMusic() { Mix_HaltMusic(); }
+
+void MixerAudio::setMusicVolume(float volume) {
+    Mix_VolumeMusic(static_cast<int>(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f));
+}
+
+void MixerAudio::playEffect(const std::string& path, bool loop, float, float, float) {
+    auto it = effects_.find(path);
+    if (it == effects_.end()) {
+        Mix_Chunk* chunk = nullptr;
+        if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) chunk = Mix_LoadWAV_RW(rw, 1);
+        if (!chunk && firstFailure(path)) eng::log("sound %s cannot be played (%s)", path.c_str(), Mix_GetError());
+        it = effects_.emplace(path, chunk).first;
+    }
+    // With every channel busy the effect is dropped, as a phone would.
+    if (it->second) Mix_PlayChannel(-1, it->second, loop ? -1 : 0);
+}
+
+void MixerAudio::stopAllEffects() { Mix_HaltChannel(-1); }

@@ -1,0 +1,38 @@
+#pragma once
+// Plays the game's sounds through SDL_mixer: one music stream, effects on mixer
+// channels. A file that cannot be played is logged once and stays silent.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/audio/AudioBackend.h"
+
+struct _Mix_Music;
+struct Mix_Chunk;
+
+class MixerAudio : public eng::AudioBackend {
+public:
+    /// A mixer on the default sound device, or nullptr (and one log line) without one.
+    static std::unique_ptr<MixerAudio> open();
+    ~MixerAudio() override;
+    MixerAudio(const MixerAudio&) = delete;
+    MixerAudio& operator=(const MixerAudio&) = delete;
+
+    void playMusic(const std::string& path, bool loop) override;
+    void stopMusic() override;
+    void setMusicVolume(float volume) override;
+    /// Pitch, pan and gain are not applied: the game always plays effects plainly.
+    void playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
+    void stopAllEffects() override;
+
+private:
+    MixerAudio() = default;
+    /// True the first time a file fails, so it is logged once.
+    bool firstFailure(const std::string& path) { return failed_.insert(path).second; }
+
+    _Mix_Music* music_ = nullptr;
+    std::string musicPath_;
+    std::unordered_map<std::string, Mix_Chunk*> effects_;  // nullptr: cannot be played
+    std::unordered_set<std::string> failed_;
+};

@@ -1,0 +1,71 @@
+#pragma once
+// Draws the scene graph as the engine holds it onto an SDL renderer: sprites as
+// textured quads, particles as soft dots, then the director's fade over black.
+// Pictures are decoded the first time they are drawn and kept until the engine's
+// picture cache changes generation.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace eng {
+class Node;
+class Sprite;
+class ParticleSystem;
+}  // namespace eng
+
+class Renderer {
+public:
+    using Overlay = std::function<void(SDL_Renderer* target, int w, int h)>;
+
+    /// Draws onto `target` (not owned; it must outlive the renderer).
+    explicit Renderer(SDL_Renderer* target);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// The director's frame: the scene it shows now and its fade. Nothing is presented.
+    void drawFrame();
+    /// One scene graph with black of `fadeOpacity` (0 … 255) over it.
+    void draw(const eng::Node* root, int fadeOpacity);
+    /// What sits above the game's surface, drawn by drawOverlay (nothing when unset).
+    void setOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
+    void drawOverlay();
+
+    SDL_Renderer* target() const { return target_; }
+
+private:
+    struct Item {
+        const eng::Node* node;
+        eng::Transform world;
+        float opacity;  // displayed, 0 … 255
+        float z;        // global z-order
+    };
+
+    void collect(const eng::Node* node, const eng::Transform& parentWorld, float parentOpacity,
+                 std::vector<Item>& out) const;
+    void drawSprite(const eng::Sprite& sprite, const Item& item);
+    void drawParticles(const eng::ParticleSystem& ps, const Item& item);
+    /// Window pixels of a design point (origin lower left, stretched in x and y).
+    void toPixels(eng::Vec2 design, float& x, float& y) const;
+    /// The decoded picture at `path`, or nullptr (one log line per file) when it cannot be read.
+    SDL_Texture* pixelsFor(const std::string& path);
+    SDL_Texture* softDot();
+    void dropPictures();
+
+    SDL_Renderer* target_;
+    Overlay overlay_;
+    std::unordered_map<std::string, SDL_Texture*> pictures_;  // nullptr: undecodable
+    std::unordered_set<std::string> reported_;
+    std::uint64_t generation_;
+    SDL_Texture* dot_ = nullptr;
+    int w_ = 0, h_ = 0;
+    float designW_ = 960, designH_ = 640;
+};

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "hosts/desktop/HostOptions.h"
+
+namespace {
+
+bool parse(std::vector<const char*> args, HostOptions& out, std::string& error) {
+    args.insert(args.begin(), "braidora");
+    return HostOptions::parse(static_cast<int>(args.size()), args.data(), out, error);
+}
+
+}  // namespace
+
+TEST(HostOptionsTest, ReadsEveryOption) {
+    HostOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"--headless", "--script", "a.script", "--seconds", "2.5", "--trace", "t.jsonl", "--writable",
+                       "w", "--assets", "data", "--seed", "-7", "--scene", "MainMenu", "--window", "480x320"},
+                      o, error))
+        << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.script, "a.script");
+    EXPECT_EQ(o.seconds, 2.5);
+    EXPECT_EQ(o.trace, "t.jsonl");
+    EXPECT_EQ(o.writable, "w");
+    EXPECT_EQ(o.assets, "data");
+    EXPECT_EQ(o.seed, -7);
+    EXPECT_EQ(o.scene, "MainMenu");
+    EXPECT_EQ(o.width, 480);
+    EXPECT_EQ(o.height, 320);
+}
+
+TEST(HostOptionsTest, DefaultsAreAWindowOfTheDesignSize) {
+    HostOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({}, o, error));
+    EXPECT_FALSE(o.headless);
+    EXPECT_FALSE(o.seconds.has_value());
+    EXPECT_EQ(o.seed, 1);
+    EXPECT_EQ(o.width, 960);
+    EXPECT_EQ(o.height, 640);
+}
+
+TEST(HostOptionsTest, BadOptionsAreRefusedWithAReason) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {{"--fast"}, "unknown option '--fast'"},
+        {{"--script"}, "--script needs a value"},
+        {{"--headless", "--trace"}, "--trace needs a value"},
+        {{"--scene", ""}, "--scene needs a value"},
+        {{"--seconds", "0"}, "--seconds needs a positive number of seconds, not '0'"},
+        {{"--seconds", "ten"}, "--seconds needs a positive number of seconds, not 'ten'"},
+        {{"--seed", "1.5"}, "--seed needs a whole number, not '1.5'"},
+        {{"--window", "960"}, "--window needs WIDTHxHEIGHT (16 to 8192 pixels each), not '960'"},
+        {{"--window", "0x640"}, "--window needs WIDTHxHEIGHT (16 to 8192 pixels each), not '0x640'"},
+        {{"--window", "960x"}, "--window needs WIDTHxHEIGHT (16 to 8192 pixels each), not '960x'"},
+        {{"--window", "99999x640"}, "--window needs WIDTHxHEIGHT (16 to 8192 pixels each), not '99999x640'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        HostOptions o;
+        std::string error;
+        EXPECT_FALSE(parse(c.args, o, error));
+        EXPECT_EQ(error, c.error);
+    }
+}

@@ -1,0 +1,163 @@
+// The real program as a subprocess, where what counts is its exit status, its
+// messages and the files it leaves.
+#include <gtest/gtest.h>
+#include <jansson.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/app/SettingsKeys.h"
+#include "host/PixelProbe.h"
+
+namespace fs = std::filesystem;
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        out = fs::path(HOST_TEST_OUTPUT) / info->name();
+        fs::remove_all(out);
+        fs::create_directories(out);
+    }
+
+    struct Run {
+        int status = -1;
+        std::string err;
+    };
+
+    /// Runs the program headless without a display, with its own writable folder.
+    Run run(const std::string& args) {
+        std::string cmd = "cd '" + out.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" BRAIDORA_PROGRAM
+                          "' --headless --writable '" + (out / "data").string() + "' " + args + " >'" +
+                          (out / "stdout.txt").string() + "' 2>'" + (out / "stderr.txt").string() + "'";
+        int raw = std::system(cmd.c_str());
+        Run r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.err = read(out / "stderr.txt");
+        return r;
+    }
+    std::string script(const std::string& name, const std::string& text) {
+        std::ofstream(out / name) << text;
+        return (out / name).string();
+    }
+    static std::string read(const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+
+    fs::path out;
+};
+
+TEST_F(ProgramTest, HeadlessLaunchWritesTheWholeTraceAsJsonLines) {
+    Run r = run("--seconds 2 --trace trace.jsonl");
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    std::vector<std::string> types, settings;
+    bool policyScene = false, policyEntered = false, policyLog = false;
+    std::ifstream in(out / "trace.jsonl");
+    double lastT = 0;
+    for (std::string line; std::getline(in, line);) {
+        json_error_t err;
+        json_t* e = json_loads(line.c_str(), 0, &err);
+        ASSERT_TRUE(json_is_object(e)) << line;
+        std::string type = json_string_value(json_object_get(e, "type"));
+        double t = json_number_value(json_object_get(e, "t"));
+        EXPECT_GE(t, lastT) << "stamped in game time, in order";
+        lastT = t;
+        auto text = [&](const char* k) {
+            json_t* v = json_object_get(e, k);
+            return json_is_string(v) ? std::string(json_string_value(v)) : std::string();
+        };
+        policyScene |= type == "scene" && text("name") == "Policy";
+        policyEntered |= type == "entered" && text("name") == "Policy";
+        policyLog |= type == "log" && text("text") == "policy Call";
+        if (type == "setting") settings.push_back(text("key"));
+        json_decref(e);
+    }
+    EXPECT_TRUE(policyScene);
+    EXPECT_TRUE(policyEntered);
+    EXPECT_TRUE(policyLog);
+    EXPECT_LE(lastT, 2.0 + 1e-9) << "--seconds is game time";
+    // The launch block, in its order, somewhere in the settings written.
+    auto at = settings.begin();
+    for (const auto& entry : key::launchBlock) {
+        at = std::find(at, settings.end(), entry.key);
+        ASSERT_NE(at, settings.end()) << entry.key << " missing or out of order";
+        ++at;
+    }
+    EXPECT_TRUE(fs::exists(out / "data" / "settings.db"));
+}
+
+TEST_F(ProgramTest, ScriptShotHasTheWindowSize) {
+    struct Case {
+        const char* window;
+        int w, h;
+    };
+    for (Case c : {Case{"960x640", 960, 640}, Case{"480x320", 480, 320}}) {
+        SCOPED_TRACE(c.window);
+        std::string file = std::string("shots/") + c.window + ".png";
+        Run r = run("--window " + std::string(c.window) + " --script '" +
+                    script("shot.script", "wait 0.2\nshot " + file + "\n") + "'");
+        ASSERT_EQ(r.status, 0) << r.err;
+        PixelProbe png = PixelProbe::load((out / file).string());
+        ASSERT_TRUE(png.valid()) << "relative to the current folder, its folder made";
+        EXPECT_EQ(png.width(), c.w);
+        EXPECT_EQ(png.height(), c.h);
+    }
+}
+
+TEST_F(ProgramTest, SceneOptionMakesTheConsentSceneHandOverThere) {
+    Run r = run("--scene MainMenu --trace trace.jsonl --script '" +
+                script("menu.script", "waitfor entered name=MainMenu timeout 3\n") + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string trace = read(out / "trace.jsonl");
+    EXPECT_EQ(trace.find(R"("type":"scene","name":"Splash")"), std::string::npos);
+}
+
+TEST_F(ProgramTest, ExitStatusTellsWhatWentWrong) {
+    struct Case {
+        const char* name;
+        std::string script;  // "" for none
+        std::string args;
+        int status;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"bad option", "", "--speed 3", 2, "unknown option '--speed'\nusage: braidora"},
+        {"missing value", "", "--seconds", 2, "--seconds needs a value"},
+        {"unknown scene", "", "--scene Nowhere", 2, "unknown scene 'Nowhere'; known scenes: Policy, Splash, MainMenu"},
+        {"missing script", "", "--script nothing.script", 2, "nothing.script: cannot be read"},
+        {"bad script line", "wait 0.1\n# fine so far\nfly 1 2\n", "", 2, "bad.script:3: unknown command 'fly'"},
+        {"missing node", "wait 0.1\ntap @nowhere\n", "", 3, "bad.script:2: no node @nowhere on the screen"},
+        {"event never comes", "waitfor quit timeout 0.5\n", "", 3, "bad.script:1: no event 'quit' within 0.5 s"},
+        {"no native side", "native {}\n", "", 3, "bad.script:1: no native side"},
+        {"shot not writable", "shot stdout.txt/x.png\n", "", 3, "bad.script:1: cannot save shot stdout.txt/x.png"},
+        {"script ends", "wait 0.5\ntap 480 320\n", "", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string args = c.args;
+        if (!c.script.empty()) {
+            script("bad.script", c.script);
+            args += " --script bad.script";
+        }
+        Run r = run(args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (!c.message.empty()) {
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        }
+    }
+}
+
+TEST_F(ProgramTest, BadScriptStopsTheRunBeforeTheGameWritesAnything) {
+    Run r = run("--trace trace.jsonl --script '" + script("bad.script", "wait 1\ntap\n") + "'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_FALSE(fs::exists(out / "data" / "settings.db"));
+}

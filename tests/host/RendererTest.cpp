@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/base/Trace.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/TextureCache.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/particles/ParticleSystem.h"
+#include "host/PixelProbe.h"
+#include "hosts/desktop/FrameWriter.h"
+#include "hosts/desktop/OffscreenCanvas.h"
+#include "hosts/desktop/Renderer.h"
+#include "support/EngineFixture.h"
+
+using namespace eng;
+using testing_support::EngineFixture;
+
+namespace {
+
+constexpr SDL_Color kWhite{255, 255, 255, 255}, kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255};
+constexpr Color3B kTintRed{255, 0, 0}, kTintBlue{0, 0, 255};
+
+}  // namespace
+
+class RendererTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        picture("white.png", kWhite, kWhite);
+        picture("split.png", kRed, kBlue);  // upper half red, lower half blue
+        scene = Scene::create();
+        auto l = std::make_shared<Layer>();
+        l->init();
+        layer = l.get();
+        scene->addChild(l);
+        ASSERT_TRUE(canvas.create(960, 640));
+        renderer = std::make_unique<Renderer>(canvas.renderer());
+    }
+
+    void picture(const std::string& name, SDL_Color top, SDL_Color bottom) {
+        ASSERT_TRUE(PixelProbe::writePng((dir / "data" / name).string(), 40, 40, top, bottom, 20));
+        FileUtils::instance().setDefaultRoot((dir / "data").string());
+    }
+
+    Sprite* sprite(const std::string& pic, Vec2 pos, Color3B tint = {}, Node* parent = nullptr, int z = 0) {
+        auto s = Sprite::create(pic);
+        s->setPosition(pos);
+        s->setColor(tint);
+        Sprite* raw = s.get();
+        (parent ? parent : layer)->addChild(s, z);
+        return raw;
+    }
+
+    /// The scene drawn on the 960 x 640 frame, where design points are pixels (y flipped).
+    PixelProbe frame(int fade = 0) {
+        renderer->draw(scene.get(), fade);
+        return PixelProbe(FrameWriter::read(canvas.renderer()));
+    }
+    static std::string at(const PixelProbe& p, float x, float y) {
+        return p.at(static_cast<int>(x), static_cast<int>(640 - y));
+    }
+
+    ScenePtr scene;
+    Layer* layer = nullptr;
+    OffscreenCanvas canvas;
+    std::unique_ptr<Renderer> renderer;
+};
+
+TEST_F(RendererTest, ScreenshotHasTheFrameSizeAndShowsTheSceneStretched) {
+    sprite("white.png", {240, 160}, kTintRed);  // lower-left quarter of the design
+    struct Case {
+        int w, h;
+    };
+    for (Case c : {Case{960, 640}, Case{480, 320}, Case{300, 500}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        OffscreenCanvas target;
+        ASSERT_TRUE(target.create(c.w, c.h));
+        Renderer r(target.renderer());
+        r.draw(scene.get(), 0);
+        std::string file = std::string(HOST_TEST_OUTPUT) + "/renderer-" + std::to_string(c.w) + "x" +
+                           std::to_string(c.h) + ".png";
+        std::string why;
+        ASSERT_TRUE(FrameWriter::write(target.renderer(), file, why)) << why;
+
+        PixelProbe shot = PixelProbe::load(file);
+        ASSERT_TRUE(shot.valid());
+        EXPECT_EQ(shot.width(), c.w);
+        EXPECT_EQ(shot.height(), c.h);
+        EXPECT_EQ(shot.at(c.w / 4, c.h * 3 / 4), "255,0,0") << "design (240, 160) is a quarter in, a quarter up";
+        EXPECT_EQ(shot.at(c.w / 4, c.h / 4), "0,0,0") << "design y runs upwards";
+        EXPECT_EQ(shot.at(c.w * 3 / 4, c.h * 3 / 4), "0,0,0");
+        // 40 design points of sprite, stretched in each direction on its own.
+        EXPECT_NEAR(shot.lit(), 40.0 * c.w / 960 * 40.0 * c.h / 640, 40.0 * c.w / 960 * 2 + 40.0 * c.h / 640 * 2 + 4);
+    }
+}
+
+TEST_F(RendererTest, GlobalZOrderWinsOverLocalZOrderWhichWinsOverTreeOrder) {
+    struct Case {
+        const char* name;
+        int redLocal;
+        float redGlobal;
+        int blueLocal;
+        float blueGlobal;
+        const char* onTop;
+    };
+    const Case cases[] = {
+        {"later sibling on top", 0, 0, 0, 0, "0,0,255"},
+        {"higher local z on top", 1, 0, 0, 0, "255,0,0"},
+        {"higher global z on top", 0, 1, 0, 0, "255,0,0"},
+        {"global z beats local z", 5, 0, 0, 1, "0,0,255"},
+        {"negative global z under", 0, 0, 0, -1, "255,0,0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        layer->removeAllChildren();
+        Sprite* red = sprite("white.png", {480, 320}, kTintRed, nullptr, c.redLocal);
+        Sprite* blue = sprite("white.png", {480, 320}, kTintBlue, nullptr, c.blueLocal);
+        red->setGlobalZOrder(c.redGlobal);
+        blue->setGlobalZOrder(c.blueGlobal);
+        EXPECT_EQ(at(frame(), 480, 320), c.onTop);
+    }
+}
+
+TEST_F(RendererTest, ChildrenBelowZeroDrawUnderTheirParentTheRestOver) {
+    Sprite* parent = sprite("white.png", {480, 320}, kTintBlue);
+    auto under = Sprite::create("white.png");
+    under->setColor(kTintRed);
+    under->setPosition({20, 20});  // the parent's centre, in its own space
+    parent->addChild(under, -1);
+    EXPECT_EQ(at(frame(), 480, 320), "0,0,255");
+    under->setLocalZOrder(0);
+    EXPECT_EQ(at(frame(), 480, 320), "255,0,0");
+}
+
+TEST_F(RendererTest, HiddenNodeHidesItsWholeSubtree) {
+    auto group = Node::create();
+    layer->addChild(group);
+    sprite("white.png", {300, 300}, kTintRed, group.get());
+    sprite("white.png", {600, 300}, kTintBlue);
+    group->setVisible(false);
+    PixelProbe p = frame();
+    EXPECT_EQ(at(p, 300, 300), "0,0,0");
+    EXPECT_EQ(at(p, 600, 300), "0,0,255");
+}
+
+TEST_F(RendererTest, OpacityCascadesToChildrenButTintDoesNot) {
+    Sprite* parent = sprite("white.png", {300, 300}, kTintBlue);
+    parent->setOpacity(128);
+    auto child = Sprite::create("white.png");
+    child->setPosition({320, 20});  // far right of the parent, at design (600, 300)
+    parent->addChild(child);
+    PixelProbe p = frame();
+    EXPECT_EQ(at(p, 300, 300), "0,0,128");
+    EXPECT_EQ(at(p, 600, 300), "128,128,128") << "half transparent white over black, not blue";
+}
+
+TEST_F(RendererTest, PictureRowsRunDownwardsAndTheTextureRectPicksAPart) {
+    sprite("split.png", {300, 300});
+    Sprite* part = sprite("split.png", {600, 300});
+    part->setTextureRect(Rect(0, 20, 40, 20));  // the lower half, counted from the top-left corner
+    PixelProbe p = frame();
+    EXPECT_EQ(at(p, 300, 310), "255,0,0") << "the picture's top row is the sprite's top";
+    EXPECT_EQ(at(p, 300, 290), "0,0,255");
+    EXPECT_EQ(at(p, 600, 305), "0,0,255");
+    EXPECT_EQ(at(p, 600, 295), "0,0,255");
+    EXPECT_EQ(at(p, 600, 315), "0,0,0") << "the sprite is as tall as its rect";
+}
+
+TEST_F(RendererTest, SpriteFollowsScaleAndRotationOfItsNodes) {
+    Sprite* s = sprite("white.png", {480, 320}, kTintRed);
+    s->setScale(2);
+    PixelProbe big = frame();
+    EXPECT_EQ(at(big, 515, 320), "255,0,0");
+    EXPECT_EQ(at(big, 525, 320), "0,0,0");
+    s->setScale(1, 3);
+    s->setRotation(90);  // clockwise: the tall sprite now lies flat
+    PixelProbe turned = frame();
+    EXPECT_EQ(at(turned, 535, 320), "255,0,0");
+    EXPECT_EQ(at(turned, 480, 350), "0,0,0");
+}
+
+TEST_F(RendererTest, FadeDarkensEverything) {
+    sprite("white.png", {480, 320}, kTintRed);
+    EXPECT_EQ(at(frame(255), 480, 320), "0,0,0");
+    EXPECT_EQ(at(frame(0), 480, 320), "255,0,0");
+    std::string half = at(frame(128), 480, 320);
+    EXPECT_EQ(half, "127,0,0");
+}
+
+TEST_F(RendererTest, UndecodablePictureIsLoggedOnceAndDrawsNothing) {
+    writeData("broken.png", testing_support::pngHeader(40, 40));  // the engine reads its size, nothing more
+    Sprite* broken = sprite("broken.png", {300, 300});
+    ASSERT_NE(broken->getTexture(), nullptr);
+    sprite("white.png", {600, 300}, kTintBlue);
+    sprite("missing.png", {450, 300});
+    PixelProbe p = frame();
+    frame();
+    frame();
+    EXPECT_EQ(at(p, 300, 300), "0,0,0");
+    EXPECT_EQ(at(p, 600, 300), "0,0,255") << "the rest of the screen still draws";
+    int logged = 0;
+    for (auto& e : eventsOf("log")) logged += e.text("text").find("broken.png cannot be decoded") != std::string::npos;
+    EXPECT_EQ(logged, 1);
+}
+
+TEST_F(RendererTest, PictureWrittenAgainIsShownAfreshOnceTheEngineDropsIt) {
+    picture("photo.png", kRed, kRed);
+    Sprite* s = sprite("photo.png", {480, 320});
+    EXPECT_EQ(at(frame(), 480, 320), "255,0,0");
+    picture("photo.png", kBlue, kBlue);
+    TextureCache::instance().removeTexture("photo.png");
+    s->setTexture("photo.png");
+    EXPECT_EQ(at(frame(), 480, 320), "0,0,255");
+}
+
+TEST_F(RendererTest, ParticlesAreDrawnAroundTheirEmitter) {
+    writeData("puff.plist",
+              R"({"maxParticles": 40, "emissionRate": 200, "life": 5, "lifeVar": 0, "speed": 0, "speedVar": 0,
+                  "startSize": 12, "endSize": 12, "gravity": [0, 0], "posVarX": 20, "posVarY": 20,
+                  "startColor": [0, 255, 0, 255], "endColor": [0, 255, 0, 255]})");
+    auto ps = ParticleSystem::create("puff.plist");
+    ps->setPosition({200, 200});
+    layer->addChild(ps);
+    for (int i = 0; i < 10; ++i) ps->update(1.0 / 30);
+    ASSERT_FALSE(ps->particles().empty());
+    PixelProbe p = frame();
+    int near = 0, far = 0;
+    for (int y = 0; y < 640; y += 2)
+        for (int x = 0; x < 960; x += 2) {
+            bool green = p.at(x, y) != "0,0,0";
+            bool close = std::abs(x - 200) <= 40 && std::abs((640 - y) - 200) <= 40;
+            (close ? near : far) += green;
+        }
+    EXPECT_GT(near, 0);
+    EXPECT_EQ(far, 0);
+}
