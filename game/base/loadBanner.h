@@ -3,6 +3,8 @@
 // make room for the banner along the top of the screen.
 #include "engine/nodes/Layer.h"
 
+struct NDKValue;
+
 class loadBanner : public eng::Layer {
 public:
     /// Requests a banner, or squeezes `layer` at once when its height is known.
@@ -12,7 +14,7 @@ public:
     /// Asks the Android side for a banner and waits for its height.
     void setScale();
     /// The selector of the banner reply; the bridge itself consumes the reply.
-    void returnFromBanner(eng::Node* node, void* data);
+    void returnFromBanner(eng::Node* node, const NDKValue* data);
 
 protected:
     /// The layer to squeeze when the banner height arrives (not owned).

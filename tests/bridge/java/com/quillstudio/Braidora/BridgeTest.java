@@ -1,0 +1,305 @@
+package com.quillstudio.Braidora;
+
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Map;
+import java.util.Objects;
+
+/**
+ * The message bridge through a real Java VM: the game library is loaded as Android
+ * loads it, replies come in through AndroidNDKHelper.CPPNativeCallHandler and messages
+ * go out through AndroidNDKHelper.RecieveCppMessage. The test natives drive the game.
+ * Arguments: the game library, then the test natives. Exits non-zero on any failure.
+ */
+public class BridgeTest {
+    // -- the test natives ---------------------------------------------------------------
+    /** A fresh engine on a 960 x 1000 window, a banner screen running, the store in `storePath`. */
+    static native void setUp(String storePath);
+    static native void tearDown();
+    /** Sends `name` with a dictionary of the key/value pairs (UTF-8), or without parameters for null. */
+    static native void sendUtf8(byte[] name, byte[][] keyValues);
+    /** A selector for `name` on a new node of the running screen; its calls are "id params". */
+    static native int listen(String group, String name);
+    /** Takes the node of selector `id` out of the scene for good. */
+    static native void release(int id);
+    static native void removeGroup(String group);
+    static native void frames(int n);
+    static native byte[][] takeCalls();
+    static native byte[][] takeLogs();
+    static native int settingInt(String key);
+    static native boolean settingBool(String key);
+    static native void setBool(String key, boolean value);
+    static native void setInt(String key, int value);
+    static native void captureStderr();
+    static native byte[] capturedStderr();
+    static native void sendFromDetachedThread(String name);
+    static native void sendWithPendingException(String name);
+    /** The running screen's setSceneScale on itself. */
+    static native void squeezeScreen();
+    static native float screenScaleY();
+
+    static final String BANNER_REQUEST =
+        "{\"calling_method_name\":\"loadAdMobBanner\",\"calling_method_params\":{\"bundleid\":\"loadADMob\"}}";
+    static final String SHOW_AD = "{\"calling_method_name\":\"showAd\"}";
+    static final String HIDE_AD = "{\"calling_method_name\":\"hideAd\"}";
+
+    static int passed, failed;
+    static String current = "";
+
+    static void check(boolean ok, String what) {
+        if (ok) {
+            passed++;
+        } else {
+            failed++;
+            System.out.println("FAILED " + current + ": " + what);
+        }
+    }
+
+    static void checkEq(Object got, Object want, String what) {
+        check(Objects.equals(got, want), what + "\n    got:  " + got + "\n    want: " + want);
+    }
+
+    static List<String> strings(byte[][] lines) {
+        List<String> out = new ArrayList<>();
+        for (byte[] l : lines) out.add(new String(l, StandardCharsets.UTF_8));
+        return out;
+    }
+
+    static byte[] utf8(String s) {
+        return s.getBytes(StandardCharsets.UTF_8);
+    }
+
+    static void send(String name, String... keyValues) {
+        byte[][] kv = null;
+        if (keyValues != null) {
+            kv = new byte[keyValues.length][];
+            for (int i = 0; i < keyValues.length; i++) kv[i] = utf8(keyValues[i]);
+        }
+        sendUtf8(utf8(name), kv);
+    }
+
+    static void reply(String text) {
+        AndroidNDKHelper.CPPNativeCallHandler(text);
+    }
+
+    static String reply(String name, String params) {
+        return "{\"calling_method_name\":\"" + name + "\",\"calling_method_params\":" + params + "}";
+    }
+
+    static boolean loggedStart(List<String> logs, String start) {
+        for (String l : logs) if (l.startsWith(start)) return true;
+        return false;
+    }
+
+    // -- the checks -----------------------------------------------------------------------
+
+    static void exactTexts() {
+        squeezeScreen();  // "bannerAllowed" is set: asks for a banner
+        checkEq(AndroidNDKHelper.received, List.of(BANNER_REQUEST), "banner request");
+        send("showAd", (String[]) null);
+        checkEq(AndroidNDKHelper.last(), SHOW_AD, "no parameters");
+        send("share", "word", "caf\u00e9 \ud83d\ude00", "quote", "a\"b");
+        checkEq(AndroidNDKHelper.last(),
+                "{\"calling_method_name\":\"share\",\"calling_method_params\":"
+                    + "{\"quote\":\"a\\\"b\",\"word\":\"caf\\u00E9 \\uD83D\\uDE00\"}}",
+                "non-ASCII escaped");
+        send("", "k", "v");
+        checkEq(AndroidNDKHelper.received.size(), 3, "an empty name sends nothing");
+    }
+
+    static void firstMatchingSelectorOnly() {
+        int a = listen("g1", "done");
+        int b = listen("g2", "done");
+        reply(reply("done", "{\"k\":\"v\"}"));
+        checkEq(strings(takeCalls()), List.of(), "selectors wait for the next frame");
+        frames(1);
+        checkEq(strings(takeCalls()), List.of(a + " {\"k\":\"v\"}"), "first entry only");
+
+        removeGroup("g1");
+        reply(reply("done", "\"x\""));
+        frames(1);
+        checkEq(strings(takeCalls()), List.of(b + " \"x\""), "removed group skipped");
+
+        int c = listen("g3", "done");
+        release(b);
+        reply(reply("done", "\"x\""));
+        frames(2);
+        checkEq(strings(takeCalls()), List.of(), "released target: nothing, and no later entry either");
+        removeGroup("g2");
+        reply("{\"calling_method_name\":\"done\"}");
+        frames(1);
+        checkEq(strings(takeCalls()), List.of(c + " -"), "no parameters");
+    }
+
+    static void bannerHeightReply() {
+        listen("g", "anything");
+        String[][] cases = {
+            {"\"50\"", "50"}, {"50", "50"}, {"\"x7\"", "0"}, {"\"99999999999\"", "2147483647"},
+            {"\"-99999999999\"", "-2147483648"},
+        };
+        for (String[] c : cases) {
+            AndroidNDKHelper.received.clear();
+            setBool("scaleY", false);
+            reply(reply("anything", "{\"bundleid\":" + c[0] + "}"));
+            checkEq(Integer.toString(settingInt("adData")), c[1], "adData from " + c[0]);
+            check(settingBool("scaleY"), "scaleY after " + c[0]);
+            checkEq(AndroidNDKHelper.received, List.of(HIDE_AD), "hideAd after " + c[0]);
+        }
+        frames(1);
+        checkEq(strings(takeCalls()), List.of(), "the bridge takes the banner reply itself");
+        List<String> logs = strings(takeLogs());
+        check(logs.contains("breaked here"), "log: breaked here");
+        check(logs.contains("ad size form java 50.000000"), "log: ad size");
+        check(logs.contains("device scene height 1000"), "log: height");
+        check(logs.contains("scale of scene 0.950000"), "log: factor");
+    }
+
+    static void incomingConversions() {
+        int id = listen("g", "conv");
+        String[][] cases = {
+            {"{\"i\":42,\"neg\":-7,\"r\":1.5,\"s\":0.30000000000000004,\"e\":1e-7,\"big\":123456789.0}",
+             "{\"big\":\"1.23457e+08\",\"e\":\"1e-07\",\"i\":\"42\",\"neg\":\"-7\",\"r\":\"1.5\",\"s\":\"0.3\"}"},
+            {"{\"t\":true,\"f\":false,\"n\":null}", "{\"f\":\"0\",\"t\":\"1\"}"},
+            {"[1,null,[2,{\"k\":null,\"o\":{\"x\":\"y\"}}]]", "[\"1\",[\"2\",{\"o\":{\"x\":\"y\"}}]]"},
+            {"\"caf\u00e9 \ud83d\ude00\"", "\"caf\u00e9 \ud83d\ude00\""},  // raw UTF-16 from Java
+            {"\"caf\\u00e9 \\ud83d\\ude00\"", "\"caf\u00e9 \ud83d\ude00\""},  // escaped
+            {"\"a\ud800b\"", "\"a\ufffdb\""},  // a lone surrogate cannot be UTF-8
+            {"null", "-"},
+        };
+        String deepest = "[".repeat(63) + "]".repeat(63);  // 64 levels with the envelope
+        cases = Arrays.copyOf(cases, cases.length + 1);
+        cases[cases.length - 1] = new String[] {deepest, deepest};
+        for (String[] c : cases) {
+            reply(reply("conv", c[0]));
+            frames(1);
+            checkEq(strings(takeCalls()), List.of(id + " " + c[1]), "params " + (c[0].length() > 60 ? c[0].substring(0, 60) + "..." : c[0]));
+        }
+    }
+
+    static void malformedTexts() {
+        listen("g", "r");
+        listen("g", "returnFromBanner");
+        setInt("adData", 7);
+        setBool("scaleY", false);
+        String deep = "[".repeat(100000) + "]".repeat(100000);
+        String[][] cases = {
+            {"{\"calling_method_name\":\"r\",\"calling_method_params\":{\"bundleid\":\"5\"",
+             "error: on line 1: '}' expected near end of file\n"},
+            {"hello", "error: on line 1: '[' or '{' expected near 'hello'\n"},
+            {"", "error: on line 1: '[' or '{' expected near end of file\n"},
+            {"{\n\"calling_method_name\":\n}", "error: on line 3: unexpected token near '}'\n"},
+            {reply("returnFromBanner", "{\"bundleid\":1e400}"), "error: on line 1: real number overflow near '1e400'\n"},
+            {reply("returnFromBanner", "{\"bundleid\":99999999999999999999}"),
+             "error: on line 1: too big integer near '99999999999999999999'\n"},
+            {reply("returnFromBanner", deep), "error: on line 1: nested deeper than 64 levels\n"},
+            {reply("returnFromBanner", "[".repeat(64) + "]".repeat(64)), "error: on line 1: nested deeper than 64 levels\n"},
+            {"{\"calling_method_name\":5,\"calling_method_params\":{\"bundleid\":\"5\"}}", ""},
+            {"{\"calling_method_name\":null,\"calling_method_params\":{\"bundleid\":\"5\"}}", ""},
+            {"{\"calling_method_name\":[\"r\"]}", ""},
+            {"{}", ""},
+            {"[\"returnFromBanner\",{\"bundleid\":\"5\"}]", ""},
+            {reply("nobody", "{\"bundleid\":\"5\"}"), ""},
+            {null, ""},
+        };
+        for (String[] c : cases) {
+            String what = c[0] == null ? "null" : c[0].length() > 60 ? c[0].substring(0, 60) + "..." : c[0];
+            AndroidNDKHelper.received.clear();
+            captureStderr();
+            reply(c[0]);
+            String err = new String(capturedStderr(), StandardCharsets.UTF_8);
+            frames(1);
+            checkEq(err, c[1], "stderr for " + what);
+            checkEq(strings(takeCalls()), List.of(), "no selector for " + what);
+            checkEq(AndroidNDKHelper.received, List.of(), "nothing sent for " + what);
+            checkEq(settingInt("adData"), 7, "adData kept for " + what);
+            check(!settingBool("scaleY"), "scaleY kept for " + what);
+        }
+    }
+
+    static void javaExceptionLeavesTheGameRunning() {
+        int id = listen("g", "done");
+        try {
+            send("explode", (String[]) null);
+        } catch (Throwable t) {
+            check(false, "the exception reached Java: " + t);
+        }
+        List<String> logs = strings(takeLogs());
+        check(loggedStart(logs, "NDKHelper: \"explode\" was lost: RecieveCppMessage threw java.lang.IllegalStateException: handler failed"),
+              "log line for the exception: " + logs);
+        send("showAd", (String[]) null);
+        checkEq(AndroidNDKHelper.last(), SHOW_AD, "next message delivered");
+        reply(reply("done", "\"x\""));
+        frames(1);
+        checkEq(strings(takeCalls()), List.of(id + " \"x\""), "replies still routed");
+    }
+
+    static void pendingExceptionAndDetachedThread() {
+        try {
+            sendWithPendingException("showAd");
+        } catch (Throwable t) {
+            check(false, "the pending exception reached Java: " + t);
+        }
+        sendFromDetachedThread("showAd");
+        checkEq(AndroidNDKHelper.received, List.of(), "neither was sent");
+        List<String> logs = strings(takeLogs());
+        check(loggedStart(logs, "NDKHelper: \"showAd\" not sent: a Java exception was pending (java.lang.IllegalStateException: pending)"),
+              "pending: " + logs);
+        check(loggedStart(logs, "NDKHelper: \"showAd\" not sent: this thread is not attached to the Java VM"),
+              "detached: " + logs);
+        send("showAd", (String[]) null);
+        checkEq(AndroidNDKHelper.received, List.of(SHOW_AD), "then sent as usual");
+    }
+
+    static void answerWithinTheRequest() {
+        AndroidNDKHelper.answerTo = "loadAdMobBanner";
+        AndroidNDKHelper.answer = reply("returnFromBanner", "{\"bundleid\":\"64\"}");
+        squeezeScreen();
+        checkEq(AndroidNDKHelper.received, List.of(BANNER_REQUEST, HIDE_AD), "request, then hideAd from the reply");
+        checkEq(settingInt("adData"), 64, "adData");
+        checkEq(screenScaleY(), 1.0f, "the reply does not squeeze");
+        squeezeScreen();
+        checkEq(AndroidNDKHelper.last(), SHOW_AD, "the next squeeze shows the banner");
+        checkEq(screenScaleY(), 1.0f - 64.0f / 1000.0f, "squeezed by the banner's share of the window");
+    }
+
+    public static void main(String[] args) throws Exception {
+        System.load(args[0]);
+        System.load(args[1]);
+        Path dir = Files.createTempDirectory("braidora-bridge");
+        Map<String, Runnable> tests = new LinkedHashMap<>();
+        tests.put("exactTexts", BridgeTest::exactTexts);
+        tests.put("firstMatchingSelectorOnly", BridgeTest::firstMatchingSelectorOnly);
+        tests.put("bannerHeightReply", BridgeTest::bannerHeightReply);
+        tests.put("incomingConversions", BridgeTest::incomingConversions);
+        tests.put("malformedTexts", BridgeTest::malformedTexts);
+        tests.put("javaExceptionLeavesTheGameRunning", BridgeTest::javaExceptionLeavesTheGameRunning);
+        tests.put("pendingExceptionAndDetachedThread", BridgeTest::pendingExceptionAndDetachedThread);
+        tests.put("answerWithinTheRequest", BridgeTest::answerWithinTheRequest);
+        for (Map.Entry<String, Runnable> t : tests.entrySet()) {
+            current = t.getKey();
+            AndroidNDKHelper.received.clear();
+            AndroidNDKHelper.answerTo = null;
+            setUp(dir.resolve(current + ".db").toString());
+            setBool("bannerAllowed", true);
+            AndroidNDKHelper.received.clear();
+            takeLogs();
+            try {
+                t.getValue().run();
+            } catch (Throwable e) {
+                check(false, "threw " + e + " " + Arrays.toString(e.getStackTrace()));
+            }
+            tearDown();
+        }
+        try (var files = Files.list(dir)) {
+            for (Path p : (Iterable<Path>) files::iterator) Files.deleteIfExists(p);
+        }
+        Files.deleteIfExists(dir);
+        System.out.println(passed + " passed, " + failed + " failed");
+        System.exit(failed == 0 ? 0 : 1);
+    }
+}
