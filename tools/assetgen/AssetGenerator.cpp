@@ -1,0 +1,250 @@
+#include "tools/assetgen/AssetGenerator.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <unordered_map>
+
+#include "tools/assetgen/ManifestParser.h"
+#include "tools/assetgen/PictureRenderer.h"
+#include "tools/assetgen/SoundSynth.h"
+#include "tools/assetgen/WavWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace assetgen {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: assetgen --out DIR [--pics FILE|DIR]... [--sounds FILE|DIR]...";
+
+struct Options {
+    fs::path outDir;
+    std::vector<fs::path> pics;
+    std::vector<fs::path> sounds;
+};
+
+bool parseOptions(const std::vector<std::string>& args, Options& options, std::ostream& err) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        if (flag != "--out" && flag != "--pics" && flag != "--sounds") {
+            err << "assetgen: unknown argument '" << flag << "'\n" << kUsage << "\n";
+            return false;
+        }
+        if (i + 1 >= args.size() || args[i + 1].empty()) {
+            err << "assetgen: " << flag << " needs a value\n" << kUsage << "\n";
+            return false;
+        }
+        const std::string& value = args[++i];
+        if (flag == "--out") {
+            if (!options.outDir.empty()) {
+                err << "assetgen: --out given twice\n";
+                return false;
+            }
+            options.outDir = value;
+        } else {
+            (flag == "--pics" ? options.pics : options.sounds).push_back(value);
+        }
+    }
+    if (options.outDir.empty()) {
+        err << "assetgen: --out is required\n" << kUsage << "\n";
+        return false;
+    }
+    return true;
+}
+
+// A folder stands for the manifests in it, in name order, so the build can pass
+// assets/ and pick up new manifest files without a CMake change.
+std::vector<fs::path> manifestFiles(const std::vector<fs::path>& inputs, const char* extension,
+                                    std::vector<ManifestError>& errors) {
+    std::vector<fs::path> files;
+    for (const fs::path& input : inputs) {
+        std::error_code ec;
+        if (fs::is_directory(input, ec)) {
+            std::vector<fs::path> found;
+            for (const fs::directory_entry& entry : fs::directory_iterator(input, ec)) {
+                if (entry.path().extension() == extension && entry.is_regular_file(ec)) found.push_back(entry.path());
+            }
+            if (ec) errors.push_back({input.string(), 0, "cannot list folder: " + ec.message()});
+            std::sort(found.begin(), found.end());
+            files.insert(files.end(), found.begin(), found.end());
+        } else if (fs::is_regular_file(input, ec)) {
+            files.push_back(input);
+        } else {
+            errors.push_back({input.string(), 0, "no such manifest file or folder"});
+        }
+    }
+    return files;
+}
+
+bool readFile(const fs::path& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return !in.bad();
+}
+
+struct Job {
+    const PictureSpec* picture = nullptr;
+    const SoundSpec* sound = nullptr;
+    int frame = 0;
+    fs::path target;
+};
+
+// Writes beside the target and renames over it, so an interrupted build never
+// leaves a truncated file that looks up to date.
+std::string runJob(const Job& job) {
+    fs::path temp = job.target;
+    temp += ".assetgen-tmp";
+    std::string error;
+    bool ok;
+    if (job.picture) {
+        ok = PictureRenderer::render(*job.picture, job.frame).savePng(temp.string(), error);
+    } else {
+        ok = WavWriter::write(temp.string(), SoundSynth::synthesize(*job.sound), SoundSynth::kSampleRate, error);
+    }
+    std::error_code ec;
+    if (ok) {
+        fs::rename(temp, job.target, ec);
+        if (ec) error = ec.message();
+        ok = !ec;
+    }
+    if (!ok) {
+        fs::remove(temp, ec);
+        return job.target.string() + ": cannot write: " + error;
+    }
+    return {};
+}
+
+int generate(const Options& options, std::ostream& out, std::ostream& err) {
+    std::vector<ManifestError> errors;
+    std::vector<PictureSpec> pictures;
+    std::vector<SoundSpec> sounds;
+    for (const fs::path& file : manifestFiles(options.pics, ".pics", errors)) {
+        std::string text;
+        if (!readFile(file, text)) {
+            errors.push_back({file.string(), 0, "cannot read manifest"});
+            continue;
+        }
+        ManifestParser::parsePictures(text, file.string(), pictures, errors);
+    }
+    for (const fs::path& file : manifestFiles(options.sounds, ".sounds", errors)) {
+        std::string text;
+        if (!readFile(file, text)) {
+            errors.push_back({file.string(), 0, "cannot read manifest"});
+            continue;
+        }
+        ManifestParser::parseSounds(text, file.string(), sounds, errors);
+    }
+
+    // Two lines making one file would silently lose one of them.
+    std::vector<Job> all;
+    std::unordered_map<std::string, std::string> madeBy;
+    const auto claim = [&](const std::string& path, const std::string& manifest, int line) {
+        const std::string where = manifest + ":" + std::to_string(line);
+        const auto [it, fresh] = madeBy.emplace(path, where);
+        if (!fresh) errors.push_back({manifest, line, "'" + path + "' is already made by " + it->second});
+        return fresh;
+    };
+    for (const PictureSpec& p : pictures) {
+        for (int n = 0; n < p.outputCount(); ++n) {
+            const std::string path = p.pathFor(n);
+            if (claim(path, p.manifest, p.line)) all.push_back({&p, nullptr, n, options.outDir / path});
+        }
+    }
+    for (const SoundSpec& s : sounds) {
+        if (claim(s.path, s.manifest, s.line)) all.push_back({nullptr, &s, 0, options.outDir / s.path});
+    }
+
+    if (!errors.empty()) {
+        for (const ManifestError& e : errors) err << e.text() << "\n";
+        err << "assetgen: " << errors.size() << " manifest error(s); nothing written\n";
+        return AssetGenerator::kBadInput;
+    }
+
+    std::map<std::string, fs::file_time_type> manifestTimes;
+    std::vector<Job> jobs;
+    for (Job& job : all) {
+        const std::string& manifest = job.picture ? job.picture->manifest : job.sound->manifest;
+        auto found = manifestTimes.find(manifest);
+        if (found == manifestTimes.end()) {
+            std::error_code ec;
+            found = manifestTimes.emplace(manifest, fs::last_write_time(manifest, ec)).first;
+        }
+        std::error_code ec;
+        const fs::file_time_type made = fs::last_write_time(job.target, ec);
+        if (ec || made < found->second) jobs.push_back(std::move(job));
+    }
+
+    std::vector<std::string> failures;
+    std::set<fs::path> folders;
+    for (const Job& job : jobs) folders.insert(job.target.parent_path());
+    for (const fs::path& folder : folders) {
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        if (ec) failures.push_back(folder.string() + ": cannot create folder: " + ec.message());
+    }
+
+    if (failures.empty() && !jobs.empty()) {
+        // SDL_image sets up libpng on first use, and SDL shares one pixel format
+        // record between surfaces, freeing it with the last one. Doing the first
+        // and holding a surface here keeps the workers from racing over either.
+        IMG_Init(IMG_INIT_PNG);
+        SDL_Surface* formatHolder = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+        std::vector<std::string> results(jobs.size());
+        std::atomic<std::size_t> nextJob{0};
+        const auto worker = [&] {
+            for (std::size_t i = nextJob++; i < jobs.size(); i = nextJob++) {
+                try {
+                    results[i] = runJob(jobs[i]);
+                } catch (const std::exception& e) {
+                    results[i] = jobs[i].target.string() + ": cannot write: " + e.what();
+                }
+            }
+        };
+        const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+        const auto threads = static_cast<unsigned>(std::min<std::size_t>({hardware, 16, jobs.size()}));
+        std::vector<std::thread> pool;
+        for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
+        worker();
+        for (std::thread& t : pool) t.join();
+        SDL_FreeSurface(formatHolder);
+        IMG_Quit();
+        for (std::string& r : results) {
+            if (!r.empty()) failures.push_back(std::move(r));
+        }
+    }
+
+    for (const std::string& f : failures) err << f << "\n";
+    out << "assetgen: " << (jobs.size() - failures.size()) << " written, " << (all.size() - jobs.size())
+        << " up to date";
+    if (!failures.empty()) out << ", " << failures.size() << " failed";
+    out << "\n";
+    return failures.empty() ? AssetGenerator::kOk : AssetGenerator::kWriteFailed;
+}
+
+}  // namespace
+
+int AssetGenerator::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options options;
+    if (!parseOptions(args, options, err)) return kBadInput;
+    try {
+        return generate(options, out, err);
+    } catch (const std::exception& e) {
+        err << "assetgen: " << e.what() << "\n";
+        return kWriteFailed;
+    }
+}
+
+}  // namespace assetgen
