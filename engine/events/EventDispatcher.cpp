@@ -20,38 +20,34 @@ ListenerId EventDispatcher::add(EntryPtr e) {
     return e->id;
 }
 
-ListenerId EventDispatcher::addTouch(TouchListener l, Node* node) {
+EventDispatcher::EntryPtr EventDispatcher::entry(Kind kind, Node* node, int priority) {
     auto e = std::make_shared<Entry>();
-    e->kind = Kind::Touch;
+    e->kind = kind;
     e->node = node;
-    e->priority = 0;
+    e->priority = priority;
+    return e;
+}
+
+ListenerId EventDispatcher::addTouch(TouchListener l, Node* node) {
+    auto e = entry(Kind::Touch, node, 0);
     e->touch = std::move(l);
     return add(e);
 }
 
 ListenerId EventDispatcher::addTouchFixed(TouchListener l, int priority) {
-    auto e = std::make_shared<Entry>();
-    e->kind = Kind::Touch;
-    e->node = nullptr;
-    e->priority = priority == 0 ? 1 : priority;
+    auto e = entry(Kind::Touch, nullptr, priority == 0 ? 1 : priority);
     e->touch = std::move(l);
     return add(e);
 }
 
 ListenerId EventDispatcher::addKey(KeyListener l, Node* node) {
-    auto e = std::make_shared<Entry>();
-    e->kind = Kind::Key;
-    e->node = node;
-    e->priority = 0;
+    auto e = entry(Kind::Key, node, 0);
     e->key = std::move(l);
     return add(e);
 }
 
 ListenerId EventDispatcher::addAccel(AccelListener l, Node* node) {
-    auto e = std::make_shared<Entry>();
-    e->kind = Kind::Accel;
-    e->node = node;
-    e->priority = 0;
+    auto e = entry(Kind::Accel, node, 0);
     e->accel = std::move(l);
     return add(e);
 }

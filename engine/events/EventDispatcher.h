@@ -80,6 +80,7 @@ private:
     };
     using EntryPtr = std::shared_ptr<Entry>;
 
+    static EntryPtr entry(Kind kind, Node* node, int priority);
     ListenerId add(EntryPtr e);
     bool fires(const Entry& e) const;
     std::vector<EntryPtr> ordered(Kind kind) const;
