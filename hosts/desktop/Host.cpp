@@ -21,7 +21,9 @@
 #include "engine/platform/ScreenCapture.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/SceneFactory.h"
+#include "game/promo/NDKHelper.h"
 #include "game/screens/Policy.h"
+#include "hosts/desktop/AndroidSide.h"
 #include "hosts/desktop/FrameWriter.h"
 #include "hosts/desktop/HostCapture.h"
 #include "hosts/desktop/MixerAudio.h"
@@ -143,6 +145,8 @@ int Host::launch() {
         if (hooks_.overlay) hooks_.overlay(r, w, h);
     });
 
+    installAndroidSide();
+
     auto capture = std::make_unique<HostCapture>();
     capture_ = capture.get();
     eng::ScreenCapture::instance().setBackend(std::move(capture));
@@ -169,6 +173,18 @@ int Host::launch() {
         SDL_SetWindowTitle(window_, title.c_str());
     }
     return 0;
+}
+
+void Host::installAndroidSide() {
+    android_ = std::make_unique<AndroidSide>(
+        AndroidSide::Setup{options_.banner, options_.interstitial, options_.headless});
+    AndroidSide* side = android_.get();
+    NDKHelper::SetNativeSide([side](const std::string& text) { side->onMessage(text); });
+    // A `native` line is what the Java side would hand to the JNI entry point.
+    hooks_.native = [](const std::string& text) { NDKHelper::ReceiveText(text); };
+    hooks_.tick = [side] { side->tick(); };
+    hooks_.overlay = [side](SDL_Renderer* r, int w, int h) { side->draw(r, w, h); };
+    hooks_.pointer = [side](int x, int y, int w, int h) { return side->press(x, y, w, h); };
 }
 
 int Host::loop() {
@@ -240,6 +256,12 @@ bool Host::pumpWindow() {
                 return false;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && !touching_) {
+                    if (hooks_.pointer) {
+                        int w = 1, h = 1;
+                        SDL_GetWindowSize(window_, &w, &h);
+                        // Taken by a view over the game: its move and lift are not the game's either.
+                        if (hooks_.pointer(e.button.x, e.button.y, w, h)) break;
+                    }
                     touching_ = true;
                     lastTouch_ = designPoint(e.button.x, e.button.y);
                     events.touchBegan(0, lastTouch_);
@@ -308,6 +330,10 @@ void Host::shutdown() {
     }
     eng::Audio::instance().setBackend(nullptr);
     player_.reset();
+    // The bridge outlives the host: it must not call into a stand-in that is gone.
+    NDKHelper::SetNativeSide(nullptr);
+    hooks_ = HostHooks{};
+    android_.reset();
     renderer_.reset();
     offscreen_.reset();
     if (windowRenderer_) SDL_DestroyRenderer(windowRenderer_);

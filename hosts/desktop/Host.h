@@ -15,6 +15,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+class AndroidSide;
 class HostCapture;
 class OffscreenCanvas;
 class Renderer;
@@ -27,7 +28,7 @@ public:
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
-    /// Set before run(): the Android side's stand-in plugs in here.
+    /// Where the Android side's stand-in plugs in; launch installs it.
     HostHooks& hooks() { return hooks_; }
 
     /// Launches and plays; the exit status (0 done, 1 no screen could be opened,
@@ -43,6 +44,8 @@ private:
     eng::Vec2 designPoint(int x, int y) const;
     bool shoot(const std::string& file, std::string& why);
     void writableFolder();
+    /// Messages of the game go to the stand-in, its replies and drawing come back through the hooks.
+    void installAndroidSide();
 
     HostOptions options_;
     HostHooks hooks_;
@@ -54,6 +57,7 @@ private:
     std::unique_ptr<OffscreenCanvas> offscreen_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<ScriptPlayer> player_;
+    std::unique_ptr<AndroidSide> android_;
     HostCapture* capture_ = nullptr;  // owned by the engine's screen capture
     bool touching_ = false;
     bool minimised_ = false;

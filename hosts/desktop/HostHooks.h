@@ -15,4 +15,7 @@ struct HostHooks {
     /// interstitial) onto a frame of w x h pixels. Screen captures do not see them,
     /// as on a phone; screenshots and the window do.
     std::function<void(SDL_Renderer* target, int w, int h)> overlay;
+    /// A press at pixel (x, y) of a w x h frame, before the game sees it: true when a
+    /// view above the game's surface takes it, and with it the whole touch.
+    std::function<bool(int x, int y, int w, int h)> pointer;
 };

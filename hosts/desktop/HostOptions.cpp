@@ -38,7 +38,8 @@ bool windowSize(const char* text, int& w, int& h) {
 
 const char* HostOptions::usage() {
     return "usage: braidora [--headless] [--script FILE] [--seconds N] [--trace FILE] [--writable DIR]\n"
-           "                [--assets DIR] [--seed N] [--scene NAME] [--window WxH] [--help]";
+           "                [--assets DIR] [--seed N] [--scene NAME] [--window WxH] [--banner PX]\n"
+           "                [--interstitial S] [--help]";
 }
 
 std::string HostOptions::helpText() {
@@ -54,6 +55,10 @@ std::string HostOptions::helpText() {
            "  --seed N         seed of the game's random numbers (default 1, window and headless alike)\n"
            "  --scene NAME     the screen the consent scene hands over to instead of the splash\n"
            "  --window WxH     frame size in pixels (default 960x640; the window can be resized)\n"
+           "  --banner PX      banner height the Android stand-in reports, 0 to 8192 pixels (default:\n"
+           "                   a tenth of the window height; 0: the banner never answers)\n"
+           "  --interstitial S headless, the stand-in interstitial closes by itself after S seconds of\n"
+           "                   game time (default 2; in a window, click its X); negative: none is shown\n"
            "exit status: 0 done, 1 no window could be opened, 2 bad option or script line,\n"
            "             3 a script command could not be carried out";
 }
@@ -71,7 +76,8 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
             continue;
         }
         static const char* const withValue[] = {"--script", "--seconds", "--trace", "--writable", "--assets",
-                                                "--seed",   "--scene",   "--window"};
+                                                "--seed",   "--scene",   "--window", "--banner",
+                                                "--interstitial"};
         bool known = false;
         for (const char* o : withValue) known = known || opt == o;
         if (!known) {
@@ -104,6 +110,19 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
         } else if (opt == "--seed") {
             if (!integer(value, out.seed)) {
                 error = "--seed needs a whole number, not '" + std::string(value) + "'";
+                return false;
+            }
+        } else if (opt == "--banner") {
+            long px = 0;
+            // The same bound as a window side: no banner is taller than the window.
+            if (!integer(value, px) || px < 0 || px > 8192) {
+                error = "--banner needs a whole number of pixels from 0 to 8192, not '" + std::string(value) + "'";
+                return false;
+            }
+            out.banner = static_cast<int>(px);
+        } else if (opt == "--interstitial") {
+            if (!number(value, out.interstitial)) {
+                error = "--interstitial needs a number of seconds, not '" + std::string(value) + "'";
                 return false;
             }
         } else if (!windowSize(value, out.width, out.height)) {

@@ -16,6 +16,8 @@ public:
     std::optional<double> seconds;  ///< stop after this much game time
     long seed = 1;
     int width = 960, height = 640;
+    std::optional<int> banner;  ///< banner height reported in pixels (unset: a tenth of the window; 0: none)
+    double interstitial = 2;    ///< headless: seconds the interstitial stays up (negative: never shown)
 
     /// False with `error` set for an unknown option, a missing or malformed value.
     static bool parse(int argc, const char* const* argv, HostOptions& out, std::string& error);

@@ -1,12 +1,15 @@
 #include "hosts/desktop/ScriptPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "engine/base/Clock.h"
+#include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/GLView.h"
 
 namespace {
 
@@ -18,6 +21,13 @@ std::string describe(eng::Vec2 p) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "(%.1f, %.1f)", p.x, p.y);
     return buf;
+}
+
+// The pixel at `share` of `size` pixels, held inside the frame (a script point may lie off it).
+int pixelOf(float share, int size) {
+    const float p = share * static_cast<float>(size);
+    if (!(p > 0)) return 0;
+    return p >= static_cast<float>(size - 1) ? size - 1 : static_cast<int>(p);
 }
 
 }  // namespace
@@ -158,7 +168,28 @@ bool ScriptPlayer::fail(const ScriptCommand& c, const std::string& why) {
     return false;
 }
 
+bool ScriptPlayer::takenAboveTheGame(const Step& s) {
+    if (s.kind != Step::Down) {
+        const bool taken = touchTaken_;
+        if (s.kind == Step::Up) touchTaken_ = false;
+        return taken;
+    }
+    if (!hooks_.pointer) return false;
+    // The views above are laid out in the frame's pixels; the script speaks design points.
+    const eng::Size design = eng::Director::instance().getVisibleSize();
+    const eng::GLView* view = eng::Director::instance().getOpenGLView();
+    const eng::Size frame = view ? view->getFrameSize() : design;
+    const int w = std::max(1, static_cast<int>(frame.width)), h = std::max(1, static_cast<int>(frame.height));
+    const int x = pixelOf(s.at.x / std::max(design.width, 1.0f), w);
+    const int y = pixelOf((design.height - s.at.y) / std::max(design.height, 1.0f), h);
+    touchTaken_ = hooks_.pointer(x, y, w, h);
+    if (touchTaken_)
+        eng::log("script touch at %s went to the Android view over the game, not to the game", describe(s.at).c_str());
+    return touchTaken_;
+}
+
 void ScriptPlayer::perform(const Step& s) {
+    if ((s.kind == Step::Down || s.kind == Step::Move || s.kind == Step::Up) && takenAboveTheGame(s)) return;
     auto& events = eng::EventDispatcher::instance();
     switch (s.kind) {
         case Step::Idle:

@@ -1,7 +1,8 @@
 #pragma once
 // Plays an input script into the game the way a finger would: every touch goes
-// through the event dispatcher, one event a frame. The host calls `feed` once a
-// frame, before the director steps.
+// through the event dispatcher, one event a frame, unless a view over the game (the
+// interstitial) takes it first. The host calls `feed` once a frame, before the
+// director steps.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -41,6 +42,8 @@ private:
     bool locate(const ScriptCommand& c, const std::string& path, bool touched, eng::Vec2& at);
     bool fail(const ScriptCommand& c, const std::string& why);
     void perform(const Step& s);
+    /// True when a view over the game takes this step's touch, as it would a finger's.
+    bool takenAboveTheGame(const Step& s);
     void idle(std::int64_t frames);
 
     InputScript script_;
@@ -52,5 +55,6 @@ private:
     std::size_t waitFrom_ = 0;
     std::int64_t waited_ = 0, waitLimit_ = 0;
     bool failed_ = false;
+    bool touchTaken_ = false;  // the touch down now went to a view over the game
     std::string error_;
 };

@@ -137,7 +137,6 @@ TEST_F(ProgramTest, ExitStatusTellsWhatWentWrong) {
         {"bad script line", "wait 0.1\n# fine so far\nfly 1 2\n", "", 2, "bad.script:3: unknown command 'fly'"},
         {"missing node", "wait 0.1\ntap @nowhere\n", "", 3, "bad.script:2: no node @nowhere on the screen"},
         {"event never comes", "waitfor quit timeout 0.5\n", "", 3, "bad.script:1: no event 'quit' within 0.5 s"},
-        {"no native side", "native {}\n", "", 3, "bad.script:1: no native side"},
         {"shot not writable", "shot stdout.txt/x.png\n", "", 3, "bad.script:1: cannot save shot stdout.txt/x.png"},
         {"script ends", "wait 0.5\ntap 480 320\n", "", 0, ""},
     };

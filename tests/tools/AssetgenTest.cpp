@@ -274,6 +274,13 @@ TEST_F(AssetgenTest, NumberedSequenceWritesDistinctFrames) {
     EXPECT_FALSE(samePixels(frames[0], frames[2]));
 }
 
+TEST_F(AssetgenTest, QuotedPathMayHoldSpaces) {
+    // The game asks for "selectionData/squrl animation/0.png" and "speaking/when-do-painting (1).mp3".
+    const RunResult r = runPics("\"squrl animation/{n}.png\" 20 20 ellipse #a0522d x2\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(load(numbered("squrl animation/", 1, ".png")));
+}
+
 TEST_F(AssetgenTest, DirectoryArgumentReadsItsManifestsOnly) {
     write("assets/b.pics", "b.png 10 10 rect #ffffff\n");
     write("assets/a.pics", "a.png 10 10 rect #ffffff\n");

@@ -67,6 +67,9 @@ public:
         if (t.quoted) throw LineFault{std::string("expected ") + what + ", got a quoted label"};
         return t.text;
     }
+    /// The path of a line: a word, or quoted when the game's name has a space in it
+    /// ("selectionData/squrl animation/{n}.png").
+    const std::string& path() { return next("path").text; }
     const Token* peek() const { return at_ < tokens_.size() ? &tokens_[at_] : nullptr; }
     void skip() { ++at_; }
     /// A "#" word after the last field starts a comment.
@@ -216,7 +219,7 @@ void ManifestParser::parsePictures(std::string_view text, const std::string& fil
         PictureSpec spec;
         spec.manifest = file;
         spec.line = number;
-        spec.path = f.word("path");
+        spec.path = f.path();
         checkPath(spec.path);
         spec.width = integer(f.word("width"), "width", 1, kMaxSide);
         spec.height = integer(f.word("height"), "height", 1, kMaxSide);
@@ -250,7 +253,7 @@ void ManifestParser::parseSounds(std::string_view text, const std::string& file,
         SoundSpec spec;
         spec.manifest = file;
         spec.line = number;
-        spec.path = f.word("path");
+        spec.path = f.path();
         checkPath(spec.path);
         const std::string& kindName = f.word("kind");
         const std::optional<SoundKind> kind = soundKindFromName(kindName);
