@@ -5,6 +5,7 @@
 
 #include "game/frame/StoryRouter.h"
 #include "game/screens/GamePlaySceneSelection.h"
+#include "game/screens/GamePlaySceneSnapShot.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/Policy.h"
 #include "game/screens/Splash.h"
@@ -29,6 +30,7 @@ const std::vector<Factory>& factories() {
         {"GamePlaySceneEight", [] { return createStoryScene(8); }},
         {"GamePlaySceneNinth", [] { return createStoryScene(9); }},
         {"GamePlaySceneTenth", [] { return createStoryScene(10); }},
+        {"GamePlaySceneSnapShot", &GamePlaySceneSnapShot::createScene},
     };
     return table;
 }

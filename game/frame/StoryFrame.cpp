@@ -135,19 +135,21 @@ void StoryFrame::finishEntry() {
     layer_->addChild(exitMenu::createExitMenu(nullptr, layer_), 100);
 }
 
-void StoryFrame::leave(eng::ScenePtr next, bool closeGate) {
-    if (closeGate) layer_->disableSceneTouch();
+void StoryFrame::leave(const std::function<eng::ScenePtr()>& make) {
+    // The next screen registers its own listeners while it is made, so it is made
+    // only once this screen's are gone.
     eng::EventDispatcher::instance().removeAllListeners();
     if (plain())
-        layer_->runScene(std::move(next));
+        layer_->runScene(make());
     else
-        layer_->runWithInterScene(std::move(next));
+        layer_->runWithInterScene(make());
 }
 
-bool StoryFrame::prologue(eng::Touch& touch, Vec2& location, bool& goOn) {
+bool StoryFrame::prologue(eng::Touch& touch, Vec2& location, bool& goOn, const std::function<void(Vec2)>& eyes) {
     goOn = false;
     if (!layer_->isSceneTouchEnable()) return false;
     location = layer_->convertToNodeSpace(touch.getLocation());
+    if (eyes) eyes(location);
 
     auto homeHit = [&] { return home_->getParent() && home_->getBoundingBox().containsPoint(location); };
     auto nextHit = [&] { return next_ && next_->getParent() && next_->getBoundingBox().containsPoint(location); };
@@ -162,13 +164,13 @@ bool StoryFrame::prologue(eng::Touch& touch, Vec2& location, bool& goOn) {
             layer_->stopbackGroundMusic();
             layer_->playbackGroundMusic("sounds/bg.mp3");
         }
-        leave(GamePlaySceneSelection::createScene(), false);
+        leave(&GamePlaySceneSelection::createScene);
     };
     auto pressNext = [&] {
         if (!plain()) layer_->disableSceneTouch();
         layer_->stopAllEffect();
         if (values_.nextPlaysSelection) layer_->playEffect("sounds/selection.mp3");
-        leave(createStoryScene(values_.scene + 1), false);
+        leave([n = values_.scene + 1] { return createStoryScene(n); });
     };
     // Scenes 8 and 9 look at next before home.
     if (plain() && nextHit()) {

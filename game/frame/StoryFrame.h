@@ -48,7 +48,10 @@ public:
     /// The first part of every touch began: false means refuse the touch (gate closed).
     /// `location` is the touch in the layer's space; `goOn` is false when the touch
     /// left the scene through home or next, so the scene's own checks are skipped.
-    bool prologue(eng::Touch& touch, eng::Vec2& location, bool& goOn);
+    /// Scenes whose eyes follow the finger pass `eyes`: it gets the location before
+    /// the buttons are tested, so the eyes move even on the touch that leaves.
+    bool prologue(eng::Touch& touch, eng::Vec2& location, bool& goOn,
+                  const std::function<void(eng::Vec2)>& eyes = {});
     /// The sparkle follows the finger (scenes that have it).
     void sparkleMoved(eng::Vec2 location);
     void sparkleEnded();
@@ -81,7 +84,7 @@ public:
 private:
     bool plain() const { return !values_.physics; }  // scenes 8 and 9
     void placeButtons(int z);
-    void leave(eng::ScenePtr next, bool closeGate);
+    void leave(const std::function<eng::ScenePtr()>& make);
     void capture();
     void flyThumbnail(const std::string& path);
 

@@ -1,0 +1,57 @@
+#include "game/frame/DragItem.h"
+
+#include "engine/actions/Actions.h"
+
+namespace act = eng::act;
+
+static constexpr double kHomeTrip = 0.5;
+
+DragItem::DragItem(eng::Node* item, std::vector<eng::Node*> targets, eng::Vec2 home, Hooks hooks)
+    : item_(item), targets_(std::move(targets)), home_(home), hooks_(std::move(hooks)) {}
+
+bool DragItem::toItemSpace(eng::Vec2 world, eng::Vec2& out) const {
+    // A stand-in from a failed lookup has no parent: it can never be touched.
+    if (!item_ || !item_->getParent()) return false;
+    out = item_->getParent()->convertToNodeSpace(world);
+    return true;
+}
+
+bool DragItem::press(eng::Vec2 world) {
+    eng::Vec2 p;
+    if (!enabled || !toItemSpace(world, p) || !item_->getBoundingBox().containsPoint(p)) return false;
+    // Caught on its way home: the trip and the hint waiting at its end stop, or they
+    // would pull the item from under the finger and replay the hint mid-drag.
+    item_->stopAllActions();
+    dragging = true;
+    if (hooks_.pickedUp) hooks_.pickedUp();
+    return true;
+}
+
+bool DragItem::move(eng::Vec2 world) {
+    eng::Vec2 p;
+    if (!dragging || !toItemSpace(world, p)) return false;
+    item_->setPosition(p);
+    const eng::Rect box = item_->getBoundingBox();
+    for (eng::Node* target : targets_) {
+        if (!target || !box.intersectsRect(target->getBoundingBox())) continue;
+        if (hooks_.rubbed) {
+            if (hooks_.rubbed(target)) enabled = dragging = false;
+        } else {
+            enabled = dragging = false;
+            item_->setVisible(false);
+            if (hooks_.dropped) hooks_.dropped();
+        }
+        break;  // one target a move, the first one met
+    }
+    return true;
+}
+
+bool DragItem::release() {
+    if (!dragging) return false;
+    dragging = false;
+    if (hooks_.letGo) hooks_.letGo();
+    item_->runAction(act::sequence({act::moveTo(kHomeTrip, home_), act::call([this] {
+                                        if (hooks_.backHome) hooks_.backHome();
+                                    })}));
+    return true;
+}

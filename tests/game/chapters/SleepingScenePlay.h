@@ -1,0 +1,225 @@
+#pragma once
+// Plays the sleeping scene in-process on the real game data, the way a player would:
+// touches go through the event dispatcher, time passes in whole frames, and nodes are
+// found by name like the host's @PATH. `playUpTo` takes a fresh scene to any step of
+// the chapter by playing the steps before it, waiting each time for the hint that
+// announces the next one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/base/Trace.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/io/SettingsStore.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/ScreenCapture.h"
+#include "game/app/SettingsKeys.h"
+#include "game/chapters/GamePlaySceneFirst.h"
+#include "support/EngineFixture.h"
+
+namespace testing_support {
+
+class SleepingScenePlay : public EngineFixture {
+protected:
+    using Fields = std::vector<std::pair<std::string, std::string>>;
+
+    /// The steps of the chapter, each named after what the scene waits for.
+    enum class Stage {
+        Intro,           // just entered
+        FirstBlanket,    // the hand shows the first blanket
+        FirstGirl,       // girl 1 stands by the beds
+        SecondBlanket,   // girl 1 is in bed
+        SecondGirl,      // girl 2 stands by the beds
+        PatternButton,   // girl 2 is in bed, "btn2" pulses
+        PatternPanel,    // the pattern panel is in
+        PuzzleButton,    // the panel is closed, "btn3" pulses
+        Puzzle,          // the puzzle is in, piece 1 may be picked up
+        StickButton,     // the fairy is here, "btn4" pulses
+        Stick,           // the stick panel is in, part 1 may be picked up
+        ColourButton,    // the hair is long, "btn5" pulses
+        ColourPanel,     // the colour panel is in
+        StylePanel,      // a colour is chosen, the style panel is in
+        Painting,        // a style is chosen, the brush bobs
+        LevelUp,         // the painting is done and the popup answers
+    };
+
+    void SetUp() override {
+        EngineFixture::SetUp();
+        useGameData();
+        eng::ScreenCapture::instance().setBackend(nullptr);
+        start();
+    }
+
+    /// A fresh scene 1, with sound and effects on so that every sound is in the trace.
+    void start() {
+        eng::Director::instance().reset();
+        eng::Trace::instance().clear();
+        auto& store = eng::SettingsStore::instance();
+        store.setBool(key::soundState, true);
+        store.setBool(key::effectState, true);
+        eng::Director::instance().runWithScene(GamePlaySceneFirst::createScene());
+    }
+
+    /// Names separated by '/', each searched depth-first below the one before, from the running scene.
+    static eng::Node* node(const std::string& path) {
+        eng::Node* n = eng::Director::instance().getRunningScene();
+        std::size_t begin = 0;
+        while (n && begin <= path.size()) {
+            std::size_t end = path.find('/', begin);
+            if (end == std::string::npos) end = path.size();
+            n = n->findDescendant(path.substr(begin, end - begin));
+            begin = end + 1;
+        }
+        return n;
+    }
+    /// The centre of the node's box on the screen.
+    static eng::Vec2 centre(const std::string& path) {
+        eng::Node* n = node(path);
+        if (!n) {
+            ADD_FAILURE() << "no node @" << path;
+            return {};
+        }
+        eng::Size s = n->getContentSize();
+        eng::Rect box = n->getNodeToWorldTransform().applyRect(eng::Rect(0, 0, s.width, s.height));
+        return {box.midX(), box.midY()};
+    }
+
+    // -- one finger, one frame a step ------------------------------------------------
+    void down(eng::Vec2 p) {
+        eng::EventDispatcher::instance().touchBegan(0, p);
+        frames(1);
+    }
+    void move(eng::Vec2 p) {
+        eng::EventDispatcher::instance().touchMoved(0, p);
+        frames(1);
+    }
+    void up(eng::Vec2 p) {
+        eng::EventDispatcher::instance().touchEnded(0, p);
+        frames(1);
+    }
+    void tap(eng::Vec2 p) {
+        down(p);
+        up(p);
+    }
+    void tap(const std::string& path) { tap(centre(path)); }
+    /// Down on `from`, `moves` even steps onto `to`, up there.
+    void drag(const std::string& from, const std::string& to, int moves = 10) {
+        eng::Vec2 a = centre(from), b = centre(to);
+        down(a);
+        for (int i = 1; i <= moves; ++i) move(a + (b - a) * (static_cast<float>(i) / moves));
+        up(b);
+    }
+
+    // -- the trace -----------------------------------------------------------------------
+    static std::size_t mark() { return eng::Trace::instance().events().size(); }
+    static std::size_t find(const std::string& type, const Fields& match, std::size_t from = 0) {
+        return eng::Trace::instance().find(type, match, from);
+    }
+    static int countSince(std::size_t from, const std::string& type, const Fields& match = {}) {
+        int n = 0;
+        for (std::size_t i = find(type, match, from); i != eng::Trace::npos; i = find(type, match, i + 1)) ++n;
+        return n;
+    }
+    static int effectsSince(std::size_t from, const std::string& path) {
+        return countSince(from, "effect", {{"path", path}});
+    }
+    static double timeOf(std::size_t index) { return eng::Trace::instance().events()[index].t; }
+    /// Steps frames until the event is recorded (looking from `from`), at most `seconds` long.
+    bool waitFor(const std::string& type, const Fields& match, double seconds, std::size_t from = 0) {
+        for (int i = 0; i <= static_cast<int>(seconds * 30); ++i) {
+            if (find(type, match, from) != eng::Trace::npos) return true;
+            frames(1);
+        }
+        ADD_FAILURE() << "no " << type << " event within " << seconds << " s";
+        return false;
+    }
+    bool waitForAnim(const std::string& file, const std::string& anim, double seconds) {
+        return waitFor("timeline", {{"file", file}, {"anim", anim}}, seconds, mark());
+    }
+
+    // -- the chapter ---------------------------------------------------------------------
+    static constexpr const char* kScene = "gamePlayScene1.csb";
+
+    /// Plays a fresh scene up to `stage`; the colour and style chosen on the way are given.
+    void playUpTo(Stage stage, int colour = 2, int style = 1) {
+        for (int s = static_cast<int>(Stage::Intro); s < static_cast<int>(stage); ++s)
+            if (!playStep(static_cast<Stage>(s), colour, style)) return;
+    }
+
+    /// Plays the step that leaves `from`; false (and a failure) when the next hint never came.
+    bool playStep(Stage from, int colour, int style) {
+        switch (from) {
+            case Stage::Intro:
+                return waitForAnim(kScene, "handAnim", 12);
+            case Stage::FirstBlanket:
+                drag("workingBlanket", "blanket0");
+                return waitForAnim(kScene, "girlHandAnim", 5);
+            case Stage::FirstGirl:
+                tap("girl1");
+                return waitForAnim(kScene, "hand2Anim", 2);
+            case Stage::SecondBlanket:
+                drag("workingBlanket2", "blanket1");
+                return waitForAnim(kScene, "girlHand2Anim", 5);
+            case Stage::SecondGirl:
+                tap("girl2");
+                return waitForAnim(kScene, "btn2Anim", 2);
+            case Stage::PatternButton:
+                tap("btn2");
+                seconds(0.7);
+                return true;
+            case Stage::PatternPanel:
+                tap("grid/crossBtn");
+                return waitForAnim(kScene, "btn3Anim", 2);
+            case Stage::PuzzleButton:
+                tap("btn3");
+                return waitForAnim("fairyPuzzle.csb", "btn1Anim", 2);
+            case Stage::Puzzle:
+                for (int n = 1; n <= 4; ++n) {
+                    drag("fairyPuzzle/b" + std::to_string(n), "fairyPuzzle/" + std::to_string(n));
+                    bool hinted = n < 4 ? waitForAnim("fairyPuzzle.csb", "btn" + std::to_string(n + 1) + "Anim", 2)
+                                        : waitForAnim(kScene, "btn4Anim", 10);
+                    if (!hinted) return false;
+                }
+                return true;
+            case Stage::StickButton:
+                tap("btn4");
+                return waitForAnim("magicStick.csb", "btn1Anim", 2);
+            case Stage::Stick:
+                for (int n = 1; n <= 4; ++n) {
+                    drag("magicStick/b" + std::to_string(n), "magicStick/star");
+                    bool hinted = n < 4 ? waitForAnim("magicStick.csb", "btn" + std::to_string(n + 1) + "Anim", 3)
+                                        : waitForAnim(kScene, "btn5Anim", 12);
+                    if (!hinted) return false;
+                }
+                return true;
+            case Stage::ColourButton:
+                tap("btn5");
+                seconds(0.7);
+                return true;
+            case Stage::ColourPanel:
+                tap("colorGrid/" + std::to_string(colour));
+                seconds(0.7);
+                return true;
+            case Stage::StylePanel:
+                tap("styleGrid/" + std::to_string(style));
+                seconds(0.7);
+                return true;
+            case Stage::Painting: {
+                down(centre("redBrush"));
+                const eng::Vec2 girl = centre("girl1Style");
+                for (int i = 0; i < 231; ++i) move(girl + eng::Vec2(static_cast<float>(i % 2), 0));
+                up(girl);
+                if (!waitForAnim("levelUpMenu.csb", "enter", 3)) return false;
+                frames(2);  // the popup answers from its second frame
+                return true;
+            }
+            case Stage::LevelUp:
+                return true;
+        }
+        return false;
+    }
+};
+
+}  // namespace testing_support

@@ -1,0 +1,112 @@
+#include "game/frame/StoryFrame.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/base/Trace.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/io/SettingsStore.h"
+#include "engine/nodes/Menu.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/ScreenCapture.h"
+#include "game/app/SettingsKeys.h"
+#include "game/frame/FrameValues.h"
+#include "game/frame/StoryRouter.h"
+#include "support/EngineFixture.h"
+
+using namespace eng;
+using testing_support::EngineFixture;
+
+class StoryFrameTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        useGameData();
+        ScreenCapture::instance().setBackend(nullptr);  // nothing can photograph the screen here
+    }
+    /// Story scene n entered afresh, with sound and effects on.
+    void enter(int scene) {
+        Director::instance().reset();
+        Trace::instance().clear();
+        SettingsStore::instance().setBool(key::soundState, true);
+        SettingsStore::instance().setBool(key::effectState, true);
+        Director::instance().runWithScene(createStoryScene(scene));
+    }
+    static Node* layer() { return Director::instance().getRunningScene()->getChildren().front().get(); }
+    /// The layer's sprite showing `picture`, or nullptr.
+    static Sprite* hud(const std::string& picture) {
+        for (auto& c : layer()->getChildren())
+            if (auto* s = dynamic_cast<Sprite*>(c.get()); s && s->getTextureName() == picture) return s;
+        return nullptr;
+    }
+    static Menu* soundMenu() {
+        for (auto& c : layer()->getChildren())
+            if (auto* m = dynamic_cast<Menu*>(c.get())) return m;
+        return nullptr;
+    }
+    static void tap(Vec2 p) {
+        EventDispatcher::instance().touchBegan(0, p);
+        EventDispatcher::instance().touchEnded(0, p);
+    }
+    static bool gateOpen() { return SettingsStore::instance().getBool(key::touchState, true); }
+};
+
+TEST_F(StoryFrameTest, FailedCaptureReopensTheGateAndRestoresTheButtonsWithoutAThumbnail) {
+    struct Case {
+        int scene;
+        bool closesGate;  // scenes 8 and 9 leave the gate open and hide only the capture button
+    } cases[] = {{5, true}, {6, true}, {7, true}, {8, false}, {9, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        enter(c.scene);
+        Sprite* capture = hud("capture.png");
+        ASSERT_NE(capture, nullptr);
+        tap(frameValues(c.scene).capture);
+        EXPECT_EQ(countOf("effect", "path", "sounds/camera.mp3"), 1);
+        EXPECT_EQ(gateOpen(), !c.closesGate);
+        EXPECT_EQ(capture->isVisible(), c.closesGate);
+
+        frames(2);
+        auto captures = eventsOf("capture");
+        ASSERT_EQ(captures.size(), 1u);
+        EXPECT_EQ(captures[0].text("ok"), "false");
+        EXPECT_TRUE(gateOpen());
+        EXPECT_TRUE(hud("home.png")->isVisible());
+        EXPECT_TRUE(hud("next_btn.png")->isVisible());
+        EXPECT_TRUE(capture->isVisible());
+        ASSERT_NE(soundMenu(), nullptr);
+        EXPECT_TRUE(soundMenu()->isVisible());
+        for (auto& child : layer()->getChildren()) {
+            if (auto* s = dynamic_cast<Sprite*>(child.get())) {
+                EXPECT_EQ(s->getTextureName().find("GalleryImageName.png"), std::string::npos) << "no thumbnail";
+            }
+        }
+    }
+}
+
+TEST_F(StoryFrameTest, ScenesOneToFourNeverAnswerTheCaptureButton) {
+    for (int scene = 1; scene <= 4; ++scene) {
+        SCOPED_TRACE(scene);
+        enter(scene);
+        EXPECT_EQ(hud("capture.png"), nullptr) << "made but never shown";
+        tap({920, 400});
+        frames(2);
+        EXPECT_EQ(countOf("effect", "path", "sounds/camera.mp3"), 0);
+        EXPECT_EQ(countOf("capture"), 0);
+        EXPECT_TRUE(gateOpen());
+    }
+}
+
+TEST_F(StoryFrameTest, NextLeadsToTheFollowingChapterRightAfterEntry) {
+    const char* names[] = {"GamePlaySceneSecond", "GamePlaySceneThird", "GamePlaySceneFourth",
+                           "GamePlaySceneFifth",  "GamePlaySceneSixth", "GamePlaySceneSeventh",
+                           "GamePlaySceneEight",  "GamePlaySceneNinth", "GamePlaySceneTenth"};
+    for (int scene = 1; scene <= 9; ++scene) {
+        SCOPED_TRACE(scene);
+        enter(scene);
+        tap(frameValues(scene).next);
+        auto scenes = eventsOf("scene");
+        ASSERT_EQ(scenes.size(), 2u);
+        EXPECT_EQ(scenes[1].text("name"), names[scene - 1]);
+        EXPECT_EQ(countOf("effect", "path", "sounds/selection.mp3"), frameValues(scene).nextPlaysSelection ? 1 : 0);
+    }
+}

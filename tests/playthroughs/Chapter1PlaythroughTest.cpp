@@ -1,0 +1,212 @@
+// Chapter 1 played headless by the real program from the chapter's entry to the
+// level-up popup (tests/playthroughs/chapter1.script), then its trace read back:
+// the steps in the story's order, a completion burst for every finished step, the
+// chosen colour in "colorVal", the popup's entrance and its next button leading to
+// chapter 2, and nothing the game asked for missing. The screenshots stay in
+// test-output/chapter1/ for a person to look at.
+#include <gtest/gtest.h>
+#include <jansson.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Event {
+    std::string type;
+    std::map<std::string, std::string> fields;
+    bool matches(const std::string& t, const std::vector<std::pair<std::string, std::string>>& want) const {
+        if (type != t) return false;
+        for (auto& [k, v] : want) {
+            auto it = fields.find(k);
+            if (it == fields.end() || it->second != v) return false;
+        }
+        return true;
+    }
+};
+
+std::string textOf(json_t* v) {
+    if (json_is_string(v)) return json_string_value(v);
+    if (json_is_integer(v)) return std::to_string(json_integer_value(v));
+    if (json_is_real(v)) return std::to_string(json_real_value(v));
+    if (json_is_true(v)) return "true";
+    if (json_is_false(v)) return "false";
+    return "";
+}
+
+class Chapter1Playthrough : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const fs::path out = PLAYTHROUGH_OUT;
+        std::error_code ec;
+        fs::remove_all(out, ec);  // every run starts from a first launch
+        fs::create_directories(out);
+        const std::string command = "cd '" + out.string() + "' && '" BRAIDORA_PROGRAM "' --headless" +
+                                    " --scene GamePlaySceneFirst --script '" PLAYTHROUGH_SCRIPT "'" +
+                                    " --trace trace.jsonl --writable writable > host.log 2>&1";
+        status = std::system(command.c_str());
+        std::ifstream log(out / "host.log");
+        for (std::string line; std::getline(log, line);)
+            if (line.find(".script:") != std::string::npos) hostError = line;
+        std::ifstream trace(out / "trace.jsonl");
+        for (std::string line; std::getline(trace, line);) {
+            json_error_t err;
+            json_t* o = json_loads(line.c_str(), 0, &err);
+            if (!json_is_object(o)) {
+                json_decref(o);
+                continue;
+            }
+            Event e;
+            const char* key;
+            json_t* value;
+            json_object_foreach(o, key, value) {
+                if (std::string(key) == "type")
+                    e.type = textOf(value);
+                else
+                    e.fields[key] = textOf(value);
+            }
+            events.push_back(std::move(e));
+            json_decref(o);
+        }
+    }
+
+    void SetUp() override {
+        ASSERT_EQ(status, 0) << "the host did not finish the script: " << hostError << " (see " << PLAYTHROUGH_OUT
+                             << "/host.log)";
+    }
+
+    static std::size_t find(const std::string& type, const std::vector<std::pair<std::string, std::string>>& want,
+                            std::size_t from = 0) {
+        for (std::size_t i = from; i < events.size(); ++i)
+            if (events[i].matches(type, want)) return i;
+        return npos;
+    }
+    static int count(const std::string& type, const std::vector<std::pair<std::string, std::string>>& want = {}) {
+        int n = 0;
+        for (auto& e : events) n += e.matches(type, want) ? 1 : 0;
+        return n;
+    }
+
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    static inline int status = -1;
+    static inline std::string hostError;
+    static inline std::vector<Event> events;
+};
+
+constexpr const char* kScene = "gamePlayScene1.csb";
+
+std::vector<std::pair<std::string, std::string>> effect(const std::string& path) { return {{"path", path}}; }
+std::vector<std::pair<std::string, std::string>> anim(const std::string& file, const std::string& name) {
+    return {{"file", file}, {"anim", name}};
+}
+
+}  // namespace
+
+TEST_F(Chapter1Playthrough, NothingTheGameAskedForIsMissing) {
+    for (auto& e : events) {
+        if (e.type == "missing") ADD_FAILURE() << "missing " << e.fields["kind"] << " " << e.fields["name"];
+    }
+}
+
+TEST_F(Chapter1Playthrough, StepsComeInTheStoryOrder) {
+    struct Step {
+        const char* what;
+        std::string type;
+        std::vector<std::pair<std::string, std::string>> fields;
+    };
+    const std::string speaking = "sounds/sleeping-scene/speaking/";
+    const std::vector<Step> story = {
+        {"no colour yet", "setting", {{"key", "colorVal"}, {"value", "0"}}},
+        {"the chapter starts", "scene", {{"name", "GamePlaySceneFirst"}}},
+        {"intro voice", "effect", effect(speaking + "start.mp3")},
+        {"story popup", "effect", effect("sounds/popups-sound/1st-level/popup.mp3")},
+        {"first blanket hint", "timeline", anim(kScene, "handAnim")},
+        {"first blanket picked up", "effect", effect("sounds/sleeping-scene/blanket-drag.mp3")},
+        {"first blanket laid", "timeline", anim(kScene, "blanketAnim")},
+        {"first bed made", "effect", effect("sounds/completion.mp3")},
+        {"girl 1 hint", "timeline", anim(kScene, "girlHandAnim")},
+        {"girl 1 in bed", "timeline", anim(kScene, "hand2Anim")},
+        {"second blanket picked up", "effect", effect("sounds/sleeping-scene/blanket-drag.mp3")},
+        {"second blanket laid", "timeline", anim(kScene, "blanket2Anim")},
+        {"second bed made", "effect", effect("sounds/completion.mp3")},
+        {"girl 2 hint", "timeline", anim(kScene, "girlHand2Anim")},
+        {"pattern button", "timeline", anim(kScene, "btn2Anim")},
+        {"pattern panel in", "timeline", anim(kScene, "gridCome")},
+        {"pattern chosen", "effect", effect("sounds/sleeping-scene/colour-of-blanket.mp3")},
+        {"pattern panel out", "timeline", anim(kScene, "gridBack")},
+        {"puzzle button", "timeline", anim(kScene, "btn3Anim")},
+        {"puzzle in", "timeline", anim(kScene, "fairyPuzzleCome")},
+        {"piece 1 hint", "timeline", anim("fairyPuzzle.csb", "btn1Anim")},
+        {"piece 2 hint", "timeline", anim("fairyPuzzle.csb", "btn2Anim")},
+        {"piece 3 hint", "timeline", anim("fairyPuzzle.csb", "btn3Anim")},
+        {"piece 4 hint", "timeline", anim("fairyPuzzle.csb", "btn4Anim")},
+        {"puzzle out", "timeline", anim(kScene, "fairyPuzzleBack")},
+        {"the fairy comes", "effect", effect(speaking + "when-fairy-make.mp3")},
+        {"stick button", "timeline", anim(kScene, "btn4Anim")},
+        {"stick popup", "timeline", anim("blanketPopUp.csb", "magicStickAnim")},
+        {"part 1 hint", "timeline", anim("magicStick.csb", "btn1Anim")},
+        {"part 2 hint", "timeline", anim("magicStick.csb", "btn2Anim")},
+        {"part 3 hint", "timeline", anim("magicStick.csb", "btn3Anim")},
+        {"part 4 hint", "timeline", anim("magicStick.csb", "btn4Anim")},
+        {"stick done", "effect", effect(speaking + "when-magic-stick-done.mp3")},
+        {"hair long", "effect", effect(speaking + "when-fairy-done-making-hairs-long.mp3")},
+        {"colour button", "timeline", anim(kScene, "btn5Anim")},
+        {"colour panel in", "timeline", anim(kScene, "colorGridCome")},
+        {"colour chosen", "setting", {{"key", "colorVal"}, {"value", "2"}}},
+        {"style chosen", "effect", effect(speaking + "when-do-painting (1).mp3")},
+        {"brush picked up", "timeline", anim(kScene, "handOnFace")},
+        {"painting", "effect", effect("sounds/sleeping-scene/paint-brush-working.mp3")},
+        {"painting done", "effect", effect("sounds/completion.mp3")},
+        {"praise", "effect", effect(speaking + "when-do-painting (2).mp3")},
+        {"congratulation", "effect", effect("congratulation.mp3")},
+        {"popup entrance", "timeline", anim("levelUpMenu.csb", "enter")},
+        {"next leads to chapter 2", "scene", {{"name", "GamePlaySceneSecond"}}},
+        {"chapter 2 entered", "entered", {{"name", "GamePlaySceneSecond"}}},
+    };
+    std::size_t at = 0;
+    for (const Step& s : story) {
+        std::size_t found = find(s.type, s.fields, at);
+        ASSERT_NE(found, npos) << "no \"" << s.what << "\" after the step before it";
+        at = found + 1;
+    }
+}
+
+TEST_F(Chapter1Playthrough, EveryFinishedStepEndsInACompletionBurst) {
+    // Two beds, pieces 1-3 and the whole puzzle, parts 1-3 and the whole stick, the painting.
+    EXPECT_EQ(count("effect", effect("sounds/completion.mp3")), 11);
+}
+
+TEST_F(Chapter1Playthrough, TheChosenColourIsWrittenOnce) {
+    const std::size_t left = find("scene", {{"name", "GamePlaySceneSecond"}});
+    std::vector<std::string> written;
+    for (std::size_t i = 0; i < events.size() && i < left; ++i)
+        if (events[i].matches("setting", {{"key", "colorVal"}})) written.push_back(events[i].fields.at("value"));
+    EXPECT_EQ(written, (std::vector<std::string>{"0", "2"})) << "0 when the chapter is made, then blue";
+}
+
+TEST_F(Chapter1Playthrough, ThePopupEntersOnceAndShowsItsStars) {
+    EXPECT_EQ(count("timeline", anim("levelUpMenu.csb", "enter")), 1);
+    const std::size_t entrance = find("timeline", anim("levelUpMenu.csb", "enter"));
+    ASSERT_NE(entrance, npos);
+    const bool oneStar = find("timeline", anim("levelUpMenu.csb", "star1"), entrance) != npos;
+    const bool twoStars = find("timeline", anim("levelUpMenu.csb", "star2"), entrance) != npos;
+    EXPECT_NE(oneStar, twoStars) << "one or two stars, never both";
+    EXPECT_NE(find("effect", effect("sounds/selection.mp3"), entrance), npos) << "the next button speaks";
+}
+
+TEST_F(Chapter1Playthrough, ScreenshotsAreKeptWithTheTestOutput) {
+    const char* shots[] = {"beds-made.png", "puzzle-done.png", "stick-done.png", "painted-girls.png", "levelup.png"};
+    for (const char* shot : shots) {
+        const fs::path file = fs::path(PLAYTHROUGH_OUT) / shot;
+        ASSERT_TRUE(fs::exists(file)) << file;
+        EXPECT_GT(fs::file_size(file), 1000u) << file;
+    }
+}
