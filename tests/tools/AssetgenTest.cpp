@@ -307,7 +307,7 @@ const SoundCase kSounds[] = {
 };
 
 struct Wav {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     std::vector<std::int16_t> samples;
     bool ok = false;
 };
@@ -316,7 +316,7 @@ Wav loadWav(const fs::path& path) {
     Wav wav;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.string().c_str(), &wav.spec, &buffer, &length)) return wav;
+    if (!SDL_LoadWAV(path.string().c_str(), &wav.format, &buffer, &length)) return wav;
     wav.samples.resize(length / 2);
     std::memcpy(wav.samples.data(), buffer, wav.samples.size() * 2);
     SDL_FreeWAV(buffer);
@@ -344,9 +344,9 @@ TEST_F(AssetgenTest, EverySoundKindIsMonoPcmOfTheRequestedLengthAndLoudness) {
         SCOPED_TRACE(c.kind);
         const Wav wav = loadWav(out_ / (std::string("sfx/") + c.kind + ".mp3"));
         ASSERT_TRUE(wav.ok) << SDL_GetError();
-        EXPECT_EQ(wav.spec.freq, 22050);
-        EXPECT_EQ(wav.spec.format, AUDIO_S16LSB);
-        EXPECT_EQ(wav.spec.channels, 1);
+        EXPECT_EQ(wav.format.freq, 22050);
+        EXPECT_EQ(wav.format.format, AUDIO_S16LSB);
+        EXPECT_EQ(wav.format.channels, 1);
         EXPECT_EQ(wav.samples.size(), static_cast<std::size_t>(std::lround(c.seconds * 22050)));
         int peak = 0;
         for (std::int16_t v : wav.samples) peak = std::max(peak, std::abs(static_cast<int>(v)));

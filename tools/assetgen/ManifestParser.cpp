@@ -216,59 +216,59 @@ void ManifestParser::parsePictures(std::string_view text, const std::string& fil
         havePicture = true;
         pictureRejected = true;
         Fields f(tokenize(line));
-        PictureSpec spec;
-        spec.manifest = file;
-        spec.line = number;
-        spec.path = f.path();
-        checkPath(spec.path);
-        spec.width = integer(f.word("width"), "width", 1, kMaxSide);
-        spec.height = integer(f.word("height"), "height", 1, kMaxSide);
+        PictureSpec entry;
+        entry.manifest = file;
+        entry.line = number;
+        entry.path = f.path();
+        checkPath(entry.path);
+        entry.width = integer(f.word("width"), "width", 1, kMaxSide);
+        entry.height = integer(f.word("height"), "height", 1, kMaxSide);
         PictureLayer base;
         base.shape = shape(f.word("shape"));
-        base.area = {0, 0, static_cast<float>(spec.width), static_cast<float>(spec.height)};
+        base.area = {0, 0, static_cast<float>(entry.width), static_cast<float>(entry.height)};
         base.color = colour(f.word("colour"));
         base.label = optionalLabel(f);
         if (const Token* t = f.peek(); t && !t->quoted && t->text.size() > 1 && t->text[0] == 'x') {
-            spec.frames = integer(t->text.substr(1), "frame count", 1, kMaxFrames);
+            entry.frames = integer(t->text.substr(1), "frame count", 1, kMaxFrames);
             f.skip();
         }
         f.expectEnd();
-        const bool numbered = spec.path.find("{n}") != std::string::npos;
-        if (spec.frames > 0 && !numbered) {
-            throw LineFault{std::string("x").append(std::to_string(spec.frames)).append(" needs {n} in the path")};
+        const bool numbered = entry.path.find("{n}") != std::string::npos;
+        if (entry.frames > 0 && !numbered) {
+            throw LineFault{std::string("x").append(std::to_string(entry.frames)).append(" needs {n} in the path")};
         }
-        if (spec.frames == 0 && numbered) throw LineFault{"path has {n} but the line has no x<count>"};
+        if (entry.frames == 0 && numbered) throw LineFault{"path has {n} but the line has no x<count>"};
         checkLabel(base.label, numbered);
-        spec.layers.push_back(std::move(base));
-        parsed.push_back(std::move(spec));
+        entry.layers.push_back(std::move(base));
+        parsed.push_back(std::move(entry));
         pictureRejected = false;
     });
-    for (PictureSpec& spec : parsed) out.push_back(std::move(spec));
+    for (PictureSpec& entry : parsed) out.push_back(std::move(entry));
 }
 
 void ManifestParser::parseSounds(std::string_view text, const std::string& file, std::vector<SoundSpec>& out,
                                  std::vector<ManifestError>& errors) {
     eachLine(text, file, errors, [&](std::string_view line, std::size_t, int number) {
         Fields f(tokenize(line));
-        SoundSpec spec;
-        spec.manifest = file;
-        spec.line = number;
-        spec.path = f.path();
-        checkPath(spec.path);
+        SoundSpec entry;
+        entry.manifest = file;
+        entry.line = number;
+        entry.path = f.path();
+        checkPath(entry.path);
         const std::string& kindName = f.word("kind");
         const std::optional<SoundKind> kind = soundKindFromName(kindName);
         if (!kind) {
             throw LineFault{"unknown sound kind '" + kindName + "' (known: " + soundKindNameList() + ")"};
         }
-        spec.kind = *kind;
-        spec.frequency = decimal(f.word("frequency"), "frequency", kMinFrequency, kMaxFrequency, false);
-        spec.seconds = decimal(f.word("seconds"), "seconds", 0, kMaxSeconds, true);
+        entry.kind = *kind;
+        entry.frequency = decimal(f.word("frequency"), "frequency", kMinFrequency, kMaxFrequency, false);
+        entry.seconds = decimal(f.word("seconds"), "seconds", 0, kMaxSeconds, true);
         if (const Token* t = f.peek(); t && !t->quoted && t->text[0] != '#') {
-            spec.volume = decimal(t->text, "volume", 0, 1, false);
+            entry.volume = decimal(t->text, "volume", 0, 1, false);
             f.skip();
         }
         f.expectEnd();
-        out.push_back(std::move(spec));
+        out.push_back(std::move(entry));
     });
 }
 

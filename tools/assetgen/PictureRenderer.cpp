@@ -16,16 +16,16 @@ struct FrameWobble {
     float hue = 0;     // degrees
 };
 
-FrameWobble wobbleFor(const PictureSpec& spec, int frame) {
+FrameWobble wobbleFor(const PictureSpec& entry, int frame) {
     FrameWobble w;
-    if (spec.frames <= 1) return w;
+    if (entry.frames <= 1) return w;
     // A short cycle reads as flapping or breathing; hue follows the whole run so
     // a looping sequence comes back to its start colour.
-    const int cycle = std::min(spec.frames, 12);
+    const int cycle = std::min(entry.frames, 12);
     const double phase = 2 * std::numbers::pi * (frame % cycle) / cycle;
-    const double run = 2 * std::numbers::pi * frame / spec.frames;
+    const double run = 2 * std::numbers::pi * frame / entry.frames;
     w.squash = static_cast<float>(0.8 + 0.2 * std::cos(phase));
-    w.bob = static_cast<float>(std::sin(phase) * std::max(2.0, spec.height * 0.04));
+    w.bob = static_cast<float>(std::sin(phase) * std::max(2.0, entry.height * 0.04));
     w.hue = static_cast<float>(25.0 * std::sin(run));
     return w;
 }
@@ -87,11 +87,11 @@ void drawLabel(Canvas& canvas, const std::string& text, const Rect& fitArea, con
 
 }  // namespace
 
-Canvas PictureRenderer::render(const PictureSpec& spec, int frame) {
-    Canvas canvas(spec.width, spec.height);
-    const FrameWobble wobble = wobbleFor(spec, frame);
-    const float cx = spec.width * 0.5f;
-    for (const PictureLayer& layer : spec.layers) {
+Canvas PictureRenderer::render(const PictureSpec& entry, int frame) {
+    Canvas canvas(entry.width, entry.height);
+    const FrameWobble wobble = wobbleFor(entry, frame);
+    const float cx = entry.width * 0.5f;
+    for (const PictureLayer& layer : entry.layers) {
         Rect area = layer.area;
         area.x = cx + (area.x - cx) * wobble.squash;
         area.w *= wobble.squash;
@@ -102,7 +102,7 @@ Canvas PictureRenderer::render(const PictureSpec& spec, int frame) {
         }
         // The label keeps the size it has in the unsquashed layer, so it does not
         // jump between scales from frame to frame.
-        const std::string label = spec.frames > 0 ? withFrameNumber(layer.label, frame) : layer.label;
+        const std::string label = entry.frames > 0 ? withFrameNumber(layer.label, frame) : layer.label;
         drawLabel(canvas, label, layer.area, area, color);
     }
     return canvas;

@@ -230,23 +230,23 @@ std::uint32_t hashOf(const std::string& text) {
 
 }  // namespace
 
-std::vector<std::int16_t> SoundSynth::synthesize(const SoundSpec& spec) {
-    const auto count = static_cast<std::size_t>(std::max(1L, std::lround(spec.seconds * kRate)));
+std::vector<std::int16_t> SoundSynth::synthesize(const SoundSpec& entry) {
+    const auto count = static_cast<std::size_t>(std::max(1L, std::lround(entry.seconds * kRate)));
     Buffer buf(count, 0.0);
-    const double f = spec.frequency;
-    switch (spec.kind) {
+    const double f = entry.frequency;
+    switch (entry.kind) {
         case SoundKind::Tone: tone(buf, f); break;
         case SoundKind::Chirp: chirp(buf, f); break;
         case SoundKind::Chime: chime(buf, f); break;
         case SoundKind::Pop: pop(buf, f); break;
-        case SoundKind::Noise: noise(buf, f, hashOf(spec.path)); break;
+        case SoundKind::Noise: noise(buf, f, hashOf(entry.path)); break;
         case SoundKind::Jingle: jingle(buf, f); break;
         case SoundKind::Loop: loop(buf, f); break;
-        case SoundKind::Voice: voice(buf, f, hashOf(spec.path)); break;
+        case SoundKind::Voice: voice(buf, f, hashOf(entry.path)); break;
     }
     double peak = 0;
     for (double v : buf) peak = std::max(peak, std::fabs(v));
-    const double scale = peak > 0 ? spec.volume * 0.97 * 32767.0 / peak : 0.0;
+    const double scale = peak > 0 ? entry.volume * 0.97 * 32767.0 / peak : 0.0;
     std::vector<std::int16_t> out(count);
     for (std::size_t i = 0; i < count; ++i) {
         out[i] = static_cast<std::int16_t>(std::clamp(std::lround(buf[i] * scale), -32767L, 32767L));

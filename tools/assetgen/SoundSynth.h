@@ -13,8 +13,8 @@ public:
     static constexpr int kSampleRate = 22050;
 
     /// 16-bit mono samples, exactly round(seconds * kSampleRate) of them, peaking
-    /// at the spec's volume (1 = just under full scale).
-    static std::vector<std::int16_t> synthesize(const SoundSpec& spec);
+    /// at the entry's volume (1 = just under full scale).
+    static std::vector<std::int16_t> synthesize(const SoundSpec& entry);
 };
 
 }  // namespace assetgen
