@@ -19,6 +19,7 @@
 #include "engine/platform/GLView.h"
 #include "game/base/loadAd.h"
 #include "game/promo/NDKHelper.h"
+#include "support/NDKValueText.h"
 
 namespace {
 
@@ -34,24 +35,7 @@ std::size_t logsTaken = 0;
 FILE* stderrFile = nullptr;
 int savedStderr = -1;
 
-std::string describe(const NDKValue& v) {
-    switch (v.kind) {
-        case NDKValue::Kind::String:
-            return eng::jsonQuote(v.string);
-        case NDKValue::Kind::Array: {
-            std::string out = "[";
-            for (auto& item : v.array) out += (out.size() > 1 ? "," : "") + describe(item);
-            return out + "]";
-        }
-        case NDKValue::Kind::Dictionary: {
-            std::string out = "{";
-            for (auto& [k, item] : v.dictionary)
-                out += (out.size() > 1 ? "," : "") + eng::jsonQuote(k) + ":" + describe(item);
-            return out + "}";
-        }
-    }
-    return "?";
-}
+using testing_support::describe;
 
 std::string plain(JNIEnv* env, jstring s) {
     const char* chars = env->GetStringUTFChars(s, nullptr);

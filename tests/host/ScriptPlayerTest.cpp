@@ -19,10 +19,7 @@ class ScriptPlayerTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        auto l = std::make_shared<Layer>();
-        l->init();
-        layer = l.get();
-        runScene(l);
+        layer = runEmptyLayer();
         TouchListener t;
         t.onBegan = [this](Touch& touch) {
             note("began", touch.location);
@@ -79,7 +76,7 @@ protected:
         return ScriptPlayer::Status::Failed;
     }
 
-    Layer* layer = nullptr;
+    Node* layer = nullptr;
     HostHooks hooks;
     std::vector<std::string> seen, shots;
     bool shotsSucceed = true;

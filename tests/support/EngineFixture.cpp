@@ -7,6 +7,7 @@
 #include "engine/io/CSLoader.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/SettingsStore.h"
+#include "engine/nodes/Layer.h"
 #include "engine/platform/Director.h"
 
 namespace fs = std::filesystem;
@@ -71,6 +72,14 @@ void EngineFixture::useGameData() {
 #else
     FAIL() << "this test needs the game data";
 #endif
+}
+
+eng::Node* EngineFixture::runEmptyLayer() {
+    auto layer = std::make_shared<eng::Layer>();
+    layer->init();
+    eng::Node* raw = layer.get();
+    runScene(layer);
+    return raw;
 }
 
 void EngineFixture::runScene(eng::NodePtr layer) {

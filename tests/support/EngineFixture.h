@@ -22,6 +22,8 @@ protected:
     void writePicture(const std::string& name, int w, int h);
     /// Plays from the game data the build made (game tests), with the game's search paths.
     void useGameData();
+    /// Runs a scene holding a new empty layer as the first scene; the layer to build on.
+    eng::Node* runEmptyLayer();
     /// Runs a scene holding `layer` as the first scene.
     void runScene(eng::NodePtr layer);
     /// Steps n frames.

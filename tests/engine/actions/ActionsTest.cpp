@@ -16,10 +16,7 @@ class ActionsTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        auto l = std::make_shared<Layer>();
-        l->init();
-        layer = l.get();
-        runScene(l);
+        layer = runEmptyLayer();
     }
     Node* addNode() {
         auto n = Node::create();
@@ -27,7 +24,7 @@ protected:
         layer->addChild(n);
         return raw;
     }
-    Layer* layer = nullptr;
+    Node* layer = nullptr;
     std::vector<std::string> log;
 };
 

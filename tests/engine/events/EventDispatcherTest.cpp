@@ -13,10 +13,7 @@ class EventDispatcherTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        auto l = std::make_shared<Layer>();
-        l->init();
-        layer = l.get();
-        runScene(l);
+        layer = runEmptyLayer();
     }
     // A node with a listener that logs "<name><phase>" and takes touches when asked.
     Node* listening(const std::string& name, int z, bool take, bool swallow) {
@@ -41,7 +38,7 @@ protected:
         d.touchMoved(0, {12, 12});
         d.touchEnded(0, {12, 12});
     }
-    Layer* layer = nullptr;
+    Node* layer = nullptr;
     std::string log;
 };
 

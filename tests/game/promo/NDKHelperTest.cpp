@@ -7,6 +7,7 @@
 #include "engine/nodes/Layer.h"
 #include "game/app/SettingsKeys.h"
 #include "BridgeFixture.h"
+#include "support/NDKValueText.h"
 
 using namespace eng;
 using testing_support::BridgeFixture;
@@ -14,25 +15,7 @@ using testing_support::kHideAd;
 
 namespace {
 
-// The engine value written out with every string quoted, so the tables show exactly
-// what a selector receives.
-std::string describe(const NDKValue& v) {
-    switch (v.kind) {
-        case NDKValue::Kind::String:
-            return jsonQuote(v.string);
-        case NDKValue::Kind::Array: {
-            std::string out = "[";
-            for (auto& item : v.array) out += (out.size() > 1 ? "," : "") + describe(item);
-            return out + "]";
-        }
-        case NDKValue::Kind::Dictionary: {
-            std::string out = "{";
-            for (auto& [k, item] : v.dictionary) out += (out.size() > 1 ? "," : "") + jsonQuote(k) + ":" + describe(item);
-            return out + "}";
-        }
-    }
-    return "?";
-}
+using testing_support::describe;
 
 std::string reply(const std::string& name, const std::string& params) {
     return R"({"calling_method_name":")" + name + R"(","calling_method_params":)" + params + "}";
