@@ -1,5 +1,6 @@
 #include "hosts/desktop/InputScript.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -17,10 +18,26 @@ std::string trim(const std::string& s) {
     return s.substr(a, s.find_last_not_of(blank) - a + 1);
 }
 
+// Words split at blanks; a double-quoted part keeps its blanks (waitfor log
+// text="scale of scene 0.900000"), the quotes themselves are dropped.
 std::vector<std::string> words(const std::string& s) {
-    std::istringstream in(s);
     std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
+    std::string word;
+    bool quoted = false, any = false;
+    for (char ch : s) {
+        if (ch == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (!quoted && std::isspace(static_cast<unsigned char>(ch))) {
+            if (any) out.push_back(word);
+            word.clear();
+            any = false;
+        } else {
+            word += ch;
+            any = true;
+        }
+    }
+    if (any) out.push_back(word);
     return out;
 }
 

@@ -69,6 +69,17 @@ TEST(InputScriptTest, ReadsEveryCommandWithItsLine) {
     EXPECT_EQ(c[14].line, 17);
 }
 
+TEST(InputScriptQuotes, WaitforValueMayHoldBlanksInQuotes) {
+    InputScript s;
+    std::string error;
+    ASSERT_TRUE(InputScript::parse("waitfor log text=\"scale of scene 0.900000\" timeout 2\n", "q.script", s, error))
+        << error;
+    ASSERT_EQ(s.commands().size(), 1u);
+    EXPECT_EQ(s.commands()[0].fields,
+              (std::vector<std::pair<std::string, std::string>>{{"text", "scale of scene 0.900000"}}));
+    EXPECT_DOUBLE_EQ(s.commands()[0].seconds, 2);
+}
+
 TEST(InputScriptTest, BadLineNamesItsFileAndLine) {
     struct Case {
         const char* line;
