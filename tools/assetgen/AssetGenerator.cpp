@@ -96,8 +96,8 @@ bool readFile(const fs::path& path, std::string& text) {
 }
 
 struct Job {
-    const PictureSpec* picture = nullptr;
-    const SoundSpec* sound = nullptr;
+    const PictureEntry* picture = nullptr;
+    const SoundEntry* sound = nullptr;
     int frame = 0;
     fs::path target;
 };
@@ -129,8 +129,8 @@ std::string runJob(const Job& job) {
 
 int generate(const Options& options, std::ostream& out, std::ostream& err) {
     std::vector<ManifestError> errors;
-    std::vector<PictureSpec> pictures;
-    std::vector<SoundSpec> sounds;
+    std::vector<PictureEntry> pictures;
+    std::vector<SoundEntry> sounds;
     for (const fs::path& file : manifestFiles(options.pics, ".pics", errors)) {
         std::string text;
         if (!readFile(file, text)) {
@@ -157,13 +157,13 @@ int generate(const Options& options, std::ostream& out, std::ostream& err) {
         if (!fresh) errors.push_back({manifest, line, "'" + path + "' is already made by " + it->second});
         return fresh;
     };
-    for (const PictureSpec& p : pictures) {
+    for (const PictureEntry& p : pictures) {
         for (int n = 0; n < p.outputCount(); ++n) {
             const std::string path = p.pathFor(n);
             if (claim(path, p.manifest, p.line)) all.push_back({&p, nullptr, n, options.outDir / path});
         }
     }
-    for (const SoundSpec& s : sounds) {
+    for (const SoundEntry& s : sounds) {
         if (claim(s.path, s.manifest, s.line)) all.push_back({nullptr, &s, 0, options.outDir / s.path});
     }
 

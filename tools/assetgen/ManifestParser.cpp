@@ -188,12 +188,12 @@ void eachLine(std::string_view text, const std::string& file, std::vector<Manife
 }  // namespace
 
 void ManifestParser::parsePictures(std::string_view text, const std::string& file,
-                                   std::vector<PictureSpec>& out, std::vector<ManifestError>& errors) {
+                                   std::vector<PictureEntry>& out, std::vector<ManifestError>& errors) {
     // Layers attach to the picture above; after a rejected picture they attach to
     // nothing, so one typo gives one message rather than a cascade.
     bool havePicture = false;
     bool pictureRejected = false;
-    std::vector<PictureSpec> parsed;
+    std::vector<PictureEntry> parsed;
     eachLine(text, file, errors, [&](std::string_view line, std::size_t first, int number) {
         if (line[first] == '+') {
             if (!havePicture) throw LineFault{"layer line without a picture above it"};
@@ -216,7 +216,7 @@ void ManifestParser::parsePictures(std::string_view text, const std::string& fil
         havePicture = true;
         pictureRejected = true;
         Fields f(tokenize(line));
-        PictureSpec entry;
+        PictureEntry entry;
         entry.manifest = file;
         entry.line = number;
         entry.path = f.path();
@@ -243,14 +243,14 @@ void ManifestParser::parsePictures(std::string_view text, const std::string& fil
         parsed.push_back(std::move(entry));
         pictureRejected = false;
     });
-    for (PictureSpec& entry : parsed) out.push_back(std::move(entry));
+    for (PictureEntry& entry : parsed) out.push_back(std::move(entry));
 }
 
-void ManifestParser::parseSounds(std::string_view text, const std::string& file, std::vector<SoundSpec>& out,
+void ManifestParser::parseSounds(std::string_view text, const std::string& file, std::vector<SoundEntry>& out,
                                  std::vector<ManifestError>& errors) {
     eachLine(text, file, errors, [&](std::string_view line, std::size_t, int number) {
         Fields f(tokenize(line));
-        SoundSpec entry;
+        SoundEntry entry;
         entry.manifest = file;
         entry.line = number;
         entry.path = f.path();

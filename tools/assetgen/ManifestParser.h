@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "tools/assetgen/ManifestError.h"
-#include "tools/assetgen/PictureSpec.h"
-#include "tools/assetgen/SoundSpec.h"
+#include "tools/assetgen/PictureEntry.h"
+#include "tools/assetgen/SoundEntry.h"
 
 namespace assetgen {
 
@@ -20,8 +20,8 @@ public:
     static constexpr double kMaxSeconds = 600;
 
     static void parsePictures(std::string_view text, const std::string& file,
-                              std::vector<PictureSpec>& out, std::vector<ManifestError>& errors);
-    static void parseSounds(std::string_view text, const std::string& file, std::vector<SoundSpec>& out,
+                              std::vector<PictureEntry>& out, std::vector<ManifestError>& errors);
+    static void parseSounds(std::string_view text, const std::string& file, std::vector<SoundEntry>& out,
                             std::vector<ManifestError>& errors);
 };
 

@@ -16,7 +16,7 @@ struct FrameWobble {
     float hue = 0;     // degrees
 };
 
-FrameWobble wobbleFor(const PictureSpec& entry, int frame) {
+FrameWobble wobbleFor(const PictureEntry& entry, int frame) {
     FrameWobble w;
     if (entry.frames <= 1) return w;
     // A short cycle reads as flapping or breathing; hue follows the whole run so
@@ -87,7 +87,7 @@ void drawLabel(Canvas& canvas, const std::string& text, const Rect& fitArea, con
 
 }  // namespace
 
-Canvas PictureRenderer::render(const PictureSpec& entry, int frame) {
+Canvas PictureRenderer::render(const PictureEntry& entry, int frame) {
     Canvas canvas(entry.width, entry.height);
     const FrameWobble wobble = wobbleFor(entry, frame);
     const float cx = entry.width * 0.5f;

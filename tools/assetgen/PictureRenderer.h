@@ -1,7 +1,7 @@
 #pragma once
 // Paints a picture (or one frame of a sequence) from its manifest description.
 #include "tools/assetgen/Canvas.h"
-#include "tools/assetgen/PictureSpec.h"
+#include "tools/assetgen/PictureEntry.h"
 
 namespace assetgen {
 
@@ -10,7 +10,7 @@ public:
     /// Frame n of a sequence wobbles: squashed in width and bobbed up and down on
     /// a short cycle and hue-shifted over the whole run, so a placeholder
     /// animation visibly moves. Frame 0, and a single picture, are drawn as written.
-    static Canvas render(const PictureSpec& entry, int frame);
+    static Canvas render(const PictureEntry& entry, int frame);
 };
 
 }  // namespace assetgen

@@ -230,7 +230,7 @@ std::uint32_t hashOf(const std::string& text) {
 
 }  // namespace
 
-std::vector<std::int16_t> SoundSynth::synthesize(const SoundSpec& entry) {
+std::vector<std::int16_t> SoundSynth::synthesize(const SoundEntry& entry) {
     const auto count = static_cast<std::size_t>(std::max(1L, std::lround(entry.seconds * kRate)));
     Buffer buf(count, 0.0);
     const double f = entry.frequency;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/assetgen/SoundSpec.h"
+#include "tools/assetgen/SoundEntry.h"
 
 namespace assetgen {
 
@@ -14,7 +14,7 @@ public:
 
     /// 16-bit mono samples, exactly round(seconds * kSampleRate) of them, peaking
     /// at the entry's volume (1 = just under full scale).
-    static std::vector<std::int16_t> synthesize(const SoundSpec& entry);
+    static std::vector<std::int16_t> synthesize(const SoundEntry& entry);
 };
 
 }  // namespace assetgen

@@ -6,7 +6,7 @@
 
 namespace assetgen {
 
-struct SoundSpec {
+struct SoundEntry {
     std::string path;  // relative to the output folder
     SoundKind kind = SoundKind::Tone;
     double frequency = 440;

@@ -8,7 +8,7 @@
 
 namespace assetgen {
 
-struct PictureSpec {
+struct PictureEntry {
     std::string path;  // relative to the output folder; holds "{n}" for a sequence
     int width = 0;
     int height = 0;

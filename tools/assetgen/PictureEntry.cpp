@@ -1,4 +1,4 @@
-#include "tools/assetgen/PictureSpec.h"
+#include "tools/assetgen/PictureEntry.h"
 
 namespace assetgen {
 
@@ -16,6 +16,6 @@ std::string withFrameNumber(const std::string& text, int n) {
     return out;
 }
 
-std::string PictureSpec::pathFor(int n) const { return frames == 0 ? path : withFrameNumber(path, n); }
+std::string PictureEntry::pathFor(int n) const { return frames == 0 ? path : withFrameNumber(path, n); }
 
 }  // namespace assetgen
