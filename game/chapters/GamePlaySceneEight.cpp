@@ -5,9 +5,7 @@ eng::ScenePtr GamePlaySceneEight::createScene() { return makeScene<GamePlayScene
 bool GamePlaySceneEight::init() {
     if (!Layer::init()) return false;
     frame.beginCreation();
-    frame.build(nullptr, {[this](eng::Touch& t) { return onTouchBegan(t); },
-                         [this](eng::Touch& t) { onTouchMoved(t); },
-                         [this](eng::Touch& t) { onTouchEnded(t); }});
+    frame.build(nullptr, frame.frameOnlyHandlers());
     return true;
 }
 
@@ -16,13 +14,3 @@ void GamePlaySceneEight::onEnter() {
     frame.enter();
     frame.finishEntry();
 }
-
-bool GamePlaySceneEight::onTouchBegan(eng::Touch& touch) {
-    eng::Vec2 location;
-    bool goOn = false;
-    return frame.prologue(touch, location, goOn);
-}
-
-void GamePlaySceneEight::onTouchMoved(eng::Touch& touch) { frame.sparkleMoved(convertToNodeSpace(touch.getLocation())); }
-
-void GamePlaySceneEight::onTouchEnded(eng::Touch&) { frame.sparkleEnded(); }

@@ -5,9 +5,7 @@ eng::ScenePtr GamePlaySceneSixth::createScene() { return makeScene<GamePlayScene
 bool GamePlaySceneSixth::init(eng::PhysicsWorld* world) {
     if (!Layer::init()) return false;
     frame.beginCreation();
-    frame.build(world, {[this](eng::Touch& t) { return onTouchBegan(t); },
-                         [this](eng::Touch& t) { onTouchMoved(t); },
-                         [this](eng::Touch& t) { onTouchEnded(t); }});
+    frame.build(world, frame.frameOnlyHandlers());
     return true;
 }
 
@@ -16,13 +14,3 @@ void GamePlaySceneSixth::onEnter() {
     frame.enter();
     frame.finishEntry();
 }
-
-bool GamePlaySceneSixth::onTouchBegan(eng::Touch& touch) {
-    eng::Vec2 location;
-    bool goOn = false;
-    return frame.prologue(touch, location, goOn);
-}
-
-void GamePlaySceneSixth::onTouchMoved(eng::Touch& touch) { frame.sparkleMoved(convertToNodeSpace(touch.getLocation())); }
-
-void GamePlaySceneSixth::onTouchEnded(eng::Touch&) { frame.sparkleEnded(); }

@@ -10,9 +10,5 @@ public:
     void onEnter() override;
 
 private:
-    bool onTouchBegan(eng::Touch& touch);
-    void onTouchMoved(eng::Touch& touch);
-    void onTouchEnded(eng::Touch& touch);
-
     StoryFrame frame{this, 6};
 };

@@ -84,6 +84,16 @@ void StoryFrame::build(eng::PhysicsWorld* world, Handlers handlers) {
     }
 }
 
+StoryFrame::Handlers StoryFrame::frameOnlyHandlers() {
+    return {[this](eng::Touch& t) {
+                Vec2 location;
+                bool goOn = false;
+                return prologue(t, location, goOn);
+            },
+            [this](eng::Touch& t) { sparkleMoved(layer_->convertToNodeSpace(t.getLocation())); },
+            [this](eng::Touch&) { sparkleEnded(); }};
+}
+
 void StoryFrame::placeButtons(int z) {
     if (pendingHome_) {
         home_->setPosition(values_.home);

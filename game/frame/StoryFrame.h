@@ -35,6 +35,9 @@ public:
     /// The world, the listeners, the HUD sprites, the sound button, the particle
     /// systems and the main node with its timeline from the scene's main file.
     void build(eng::PhysicsWorld* world, Handlers handlers);
+    /// Handlers for a scene that has no activities of its own yet: the prologue and
+    /// the sparkle only.
+    Handlers frameOnlyHandlers();
     /// Keeps the world and puts an edge box the size of the visible area in it.
     void setPhyWorld(eng::PhysicsWorld* world);
 
