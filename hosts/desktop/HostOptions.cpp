@@ -46,7 +46,7 @@ std::string HostOptions::helpText() {
     return std::string(usage()) +
            "\n"
            "  --headless       no window and no sound; game time runs as fast as the machine allows\n"
-           "  --script FILE    play an input script (see hosts/desktop/InputScript.h), then stop\n"
+           "  --script FILE    play an input script (see docs/headless.md), then stop\n"
            "  --seconds N      stop after N seconds of game time (headless default: 10 without a script)\n"
            "  --trace FILE     write every event of the run to FILE as JSON Lines\n"
            "  --writable DIR   settings and captures (default $XDG_DATA_HOME/braidora or\n"
