@@ -5,7 +5,6 @@
 #include "engine/actions/Actions.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/io/CSLoader.h"
-#include "engine/io/FileUtils.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/io/TextureCache.h"
 #include "engine/platform/Director.h"
@@ -21,6 +20,14 @@ namespace act = eng::act;
 using eng::Vec2;
 
 static constexpr const char* kCaptureFile = "GalleryImageName.png";
+
+// What the frame makes at creation waits in `pending` until entry adds it to the layer.
+template <class T>
+static T* keepUntilEntry(std::shared_ptr<T> node, eng::NodePtr& pending) {
+    T* raw = node.get();
+    pending = std::move(node);
+    return raw;
+}
 
 StoryFrame::StoryFrame(loadAd* layer, int scene) : layer_(layer), values_(frameValues(scene)) {}
 
@@ -55,28 +62,15 @@ void StoryFrame::build(eng::PhysicsWorld* world, Handlers handlers) {
     touch.onCancelled = handlers.ended;  // a cancelled touch is an ended one
     events.addTouch(std::move(touch), layer_);
 
-    auto home = eng::Sprite::create("home.png");
-    auto capture = eng::Sprite::create("capture.png");
-    home_ = home.get();
-    capture_ = capture.get();
-    pendingHome_ = home;
-    pendingCapture_ = capture;
-    if (values_.hasNext) {
-        auto next = eng::Sprite::create("next_btn.png");
-        next_ = next.get();
-        pendingNext_ = next;
-    }
+    home_ = keepUntilEntry(eng::Sprite::create("home.png"), pendingHome_);
+    capture_ = keepUntilEntry(eng::Sprite::create("capture.png"), pendingCapture_);
+    if (values_.hasNext) next_ = keepUntilEntry(eng::Sprite::create("next_btn.png"), pendingNext_);
     layer_->addSoundButton(values_.sound, layer_);
-    auto explosion = eng::ParticleSystem::create("particles/explosion.plist");
-    auto sparkle = eng::ParticleSystem::create("particles/tinyExp.plist");
-    explosion_ = explosion.get();
-    sparkle_ = sparkle.get();
-    pendingExplosion_ = explosion;
-    pendingSparkle_ = sparkle;
-    auto root = eng::CSLoader::createNode("gamePlayScene" + std::to_string(values_.scene) + ".csb");
-    root_ = root.get();
-    pendingRoot_ = root;
-    timeline_ = eng::CSLoader::createTimeline("gamePlayScene" + std::to_string(values_.scene) + ".csb");
+    explosion_ = keepUntilEntry(eng::ParticleSystem::create("particles/explosion.plist"), pendingExplosion_);
+    sparkle_ = keepUntilEntry(eng::ParticleSystem::create("particles/tinyExp.plist"), pendingSparkle_);
+    const std::string mainFile = "gamePlayScene" + std::to_string(values_.scene) + ".csb";
+    root_ = keepUntilEntry(eng::CSLoader::createNode(mainFile), pendingRoot_);
+    timeline_ = eng::CSLoader::createTimeline(mainFile);
 
     if (plain()) {
         placeButtons(2);
@@ -251,10 +245,8 @@ void StoryFrame::onScreenShot2(bool succeeded, const std::string& path) {
 void StoryFrame::onScreenShot(bool succeeded, const std::string& path) { onScreenShot2(succeeded, path); }
 
 void StoryFrame::flyThumbnail(const std::string& path) {
-    (void)path;
-    const std::string file = eng::FileUtils::instance().writablePath() + kCaptureFile;
-    eng::TextureCache::instance().removeTexture(file);  // the file was just written again
-    auto thumb = eng::Sprite::create(file);
+    eng::TextureCache::instance().removeTexture(path);  // the file was just written again
+    auto thumb = eng::Sprite::create(path);
     eng::Sprite* t = thumb.get();
     t->setPosition(480, 320);
     layer_->addChild(thumb, 5);

@@ -78,10 +78,8 @@ Primitive Primitive::capsule(Vec2 a, Vec2 b, float radius) {
     return p;
 }
 
-Primitive Primitive::polygon(std::vector<Vec2> points) {
-    Primitive p;
-    p.kind_ = Kind::Polygon;
-    if (points.empty()) points.push_back({0, 0});
+Rect boundsOf(const std::vector<Vec2>& points) {
+    if (points.empty()) return {};
     float x0 = points[0].x, y0 = points[0].y, x1 = x0, y1 = y0;
     for (const Vec2& v : points) {
         x0 = std::min(x0, v.x);
@@ -89,12 +87,19 @@ Primitive Primitive::polygon(std::vector<Vec2> points) {
         x1 = std::max(x1, v.x);
         y1 = std::max(y1, v.y);
     }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Primitive Primitive::polygon(std::vector<Vec2> points) {
+    Primitive p;
+    p.kind_ = Kind::Polygon;
+    if (points.empty()) points.push_back({0, 0});
     for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i, ++i) {
         const Vec2 e = minus(points[j], points[i]);
         const float len2 = dot(e, e);
         p.edges_.push_back({points[i], e, points[j].y, len2 > 0 ? 1.0f / len2 : 0.0f});
     }
-    p.bounds_ = {x0, y0, x1 - x0, y1 - y0};
+    p.bounds_ = boundsOf(points);
     return p;
 }
 

@@ -9,6 +9,9 @@
 
 namespace assetgen {
 
+/// The smallest box holding every point (a zero box at the origin for none).
+Rect boundsOf(const std::vector<Vec2>& points);
+
 class Primitive {
 public:
     static Primitive circle(Vec2 center, float radius);

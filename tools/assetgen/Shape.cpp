@@ -30,16 +30,10 @@ const Color kMouth = Color::fromBytes(0xc8, 0x4a, 0x5a);
 // Outline polygons are designed in any units and stretched to fill the area, so a
 // star or heart uses the whole canvas whatever its proportions.
 Primitive stretchedPolygon(std::vector<Vec2> points, const Rect& area) {
-    float x0 = points[0].x, y0 = points[0].y, x1 = x0, y1 = y0;
-    for (const Vec2& p : points) {
-        x0 = std::min(x0, p.x);
-        y0 = std::min(y0, p.y);
-        x1 = std::max(x1, p.x);
-        y1 = std::max(y1, p.y);
-    }
-    const float sx = area.w / std::max(x1 - x0, 1e-6f);
-    const float sy = area.h / std::max(y1 - y0, 1e-6f);
-    for (Vec2& p : points) p = {area.x + (p.x - x0) * sx, area.y + (p.y - y0) * sy};
+    const Rect box = boundsOf(points);
+    const float sx = area.w / std::max(box.w, 1e-6f);
+    const float sy = area.h / std::max(box.h, 1e-6f);
+    for (Vec2& p : points) p = {area.x + (p.x - box.x) * sx, area.y + (p.y - box.y) * sy};
     return Primitive::polygon(std::move(points));
 }
 
