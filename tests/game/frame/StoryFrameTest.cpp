@@ -21,7 +21,6 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         useGameData();
-        ScreenCapture::instance().setBackend(nullptr);  // nothing can photograph the screen here
     }
     /// Story scene n entered afresh, with sound and effects on.
     void enter(int scene) {
