@@ -239,9 +239,9 @@ TEST_F(RendererTest, ParticlesAreDrawnAroundTheirEmitter) {
 }
 
 TEST_F(RendererTest, OversizedSpritesAreCutToTheFrameAndAbsurdOnesLeftOut) {
-    // 40 x 40 scaled 200 times: 8000 points a side, its upper half red, its lower half blue.
+    // 40 x 40 scaled 2000 times: 80000 points a side, its upper half red, its lower half blue.
     Sprite* big = sprite("split.png", {480, 320});
-    big->setScale(200);
+    big->setScale(2000);
     big->setRotation(10);
     PixelProbe p = frame();
     EXPECT_EQ(at(p, 480, 600), "255,0,0");
@@ -281,4 +281,25 @@ TEST_F(RendererTest, AParticleLargerThanTheFrameCoversItWithoutCrashing) {
     EXPECT_NE(at(p, 480, 320), "0,0,0");
     EXPECT_NE(at(p, 5, 5), "0,0,0");
     EXPECT_NE(at(p, 955, 635), "0,0,0");
+}
+
+TEST_F(RendererTest, DecodedPicturesStayWithinTheirBudget) {
+    // Each 40 x 40 picture is 6400 bytes decoded; the budget holds one of them.
+    renderer->setPictureBudget(8000);
+    sprite("white.png", {300, 300}, kTintBlue);
+    sprite("split.png", {600, 300});
+    for (int i = 0; i < 3; ++i) {
+        PixelProbe p = frame();
+        EXPECT_EQ(at(p, 300, 300), "0,0,255") << "dropped, then decoded again";
+        EXPECT_EQ(at(p, 600, 310), "255,0,0");
+    }
+    EXPECT_EQ(countOf("log", "text", "decoded pictures would pass 7 KiB; they are decoded again as they are drawn"), 1);
+
+    renderer->setPictureBudget(4000);  // less than one picture: none is decoded
+    TextureCache::instance().removeAllTextures();
+    Sprite* s = sprite("white.png", {480, 500}, kTintRed);
+    ASSERT_NE(s->getTexture(), nullptr);
+    EXPECT_EQ(at(frame(), 480, 500), "0,0,0");
+    EXPECT_EQ(countOf("log", "text", "picture " + (dir / "data" / "white.png").string() + " is too large to draw (40 x 40)"),
+              1);
 }
