@@ -26,10 +26,12 @@
 #include "hosts/desktop/AndroidSide.h"
 #include "hosts/desktop/FrameWriter.h"
 #include "hosts/desktop/HostCapture.h"
+#include "hosts/desktop/InputRecorder.h"
 #include "hosts/desktop/MixerAudio.h"
 #include "hosts/desktop/OffscreenCanvas.h"
 #include "hosts/desktop/Renderer.h"
 #include "hosts/desktop/ScriptPlayer.h"
+#include "hosts/desktop/TraceEventsFile.h"
 
 namespace fs = std::filesystem;
 
@@ -105,9 +107,36 @@ int Host::launch() {
             std::fprintf(stderr, "trace file %s cannot be written: %s\n", options_.trace.c_str(), why.c_str());
             return 2;
         }
-    } else if (!options_.headless && !script_) {
+    }
+    if (!options_.traceEvents.empty()) {
+        traceEvents_ = std::make_unique<TraceEventsFile>();
+        std::string why;
+        if (!traceEvents_->open(options_.traceEvents, why)) {
+            std::fprintf(stderr, "trace events file %s cannot be written: %s\n", options_.traceEvents.c_str(),
+                         why.c_str());
+            return 2;
+        }
+    }
+    if (options_.trace.empty() && options_.traceEvents.empty() && !options_.headless && !script_) {
         // A long interactive session has nobody reading the trace back.
         eng::Trace::instance().setKeep(false);
+    }
+
+    if (!options_.record.empty()) {
+        std::error_code same;
+        if (!options_.script.empty() && fs::equivalent(options_.record, options_.script, same)) {
+            // The recording would replace the very script being played.
+            std::fprintf(stderr, "--record %s is the script being played\n", options_.record.c_str());
+            return 2;
+        }
+        recorder_ = std::make_unique<InputRecorder>(recordingHeader());
+        // Found out now, not after an hour of play.
+        std::string why;
+        if (!recorder_->save(options_.record, 0, why)) {
+            std::fprintf(stderr, "recording %s cannot be written: %s\n", options_.record.c_str(), why.c_str());
+            return 2;
+        }
+        input_.setRecorder(recorder_.get());
     }
 
     writableFolder();
@@ -188,6 +217,24 @@ void Host::installAndroidSide() {
     hooks_.tick = [side] { side->tick(); };
     hooks_.overlay = [side](SDL_Renderer* r, int w, int h) { side->draw(r, w, h); };
     hooks_.pointer = [side](int x, int y, int w, int h) { return side->press(x, y, w, h); };
+    hooks_.input = [this](const InputEvent& e) { input_.deliver(e); };
+}
+
+std::string Host::recordingHeader() const {
+    std::string replay = "#   braidora --headless --script FILE --trace trace.jsonl --seed " + std::to_string(options_.seed) +
+                         " --window " + std::to_string(options_.width) + "x" + std::to_string(options_.height);
+    if (!options_.scene.empty()) replay += " --scene " + options_.scene;
+    if (options_.banner) replay += " --banner " + std::to_string(*options_.banner);
+    return "# Recorded by braidora --record: every touch, move and back key, one event a frame,\n"
+           "# waits in game time. It plays back to the same trace with the same launch:\n" +
+           replay + "\n";
+}
+
+void Host::saveRecording(bool last) {
+    if (!recorder_ || (!last && !recorder_->changed())) return;
+    std::string why;
+    if (!recorder_->save(options_.record, eng::Clock::frame(), why))
+        std::fprintf(stderr, "recording %s could not be written: %s\n", options_.record.c_str(), why.c_str());
 }
 
 int Host::loop() {
@@ -205,6 +252,7 @@ int Host::loop() {
     for (std::int64_t frame = 0; limit < 0 || frame < limit; ++frame) {
         if (director.quitRequested()) break;
         if (window_ && !pumpWindow()) break;
+        input_.deliverNext();
         if (player_) {
             auto status = player_->feed();
             if (status == ScriptPlayer::Status::Failed) {
@@ -216,6 +264,8 @@ int Host::loop() {
         if (hooks_.tick) hooks_.tick();
         if (director.isAnimating()) director.step();
         trace_.flush();
+        if (traceEvents_) traceEvents_->update();
+        if (frame % 30 == 29) saveRecording(false);
 
         if (window_) {
             renderer_->drawFrame();
@@ -251,7 +301,6 @@ eng::Vec2 Host::designPoint(int x, int y) const {
 }
 
 bool Host::pumpWindow() {
-    auto& events = eng::EventDispatcher::instance();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -259,35 +308,36 @@ bool Host::pumpWindow() {
                 return false;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && !touching_) {
+                    touching_ = true;
+                    lastTouch_ = designPoint(e.button.x, e.button.y);
+                    pressTaken_ = false;
                     if (hooks_.pointer) {
                         int w = 1, h = 1;
                         SDL_GetWindowSize(window_, &w, &h);
                         // Taken by a view over the game: its move and lift are not the game's either.
-                        if (hooks_.pointer(e.button.x, e.button.y, w, h)) break;
+                        pressTaken_ = hooks_.pointer(e.button.x, e.button.y, w, h);
                     }
-                    touching_ = true;
-                    lastTouch_ = designPoint(e.button.x, e.button.y);
-                    events.touchBegan(0, lastTouch_);
+                    input_.queue({InputEvent::Kind::Down, lastTouch_, pressTaken_});
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (touching_) {
+                if (touching_ && !pressTaken_) {
                     lastTouch_ = designPoint(e.motion.x, e.motion.y);
-                    events.touchMoved(0, lastTouch_);
+                    input_.queue({InputEvent::Kind::Move, lastTouch_, false});
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && touching_) {
                     touching_ = false;
                     lastTouch_ = designPoint(e.button.x, e.button.y);
-                    events.touchEnded(0, lastTouch_);
+                    input_.queue({InputEvent::Kind::Up, lastTouch_, pressTaken_});
                 }
                 break;
             case SDL_KEYUP:
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
-                    events.keyReleased(eng::KeyCode::Back);
+                    input_.queue({InputEvent::Kind::Back, {}, false});
                 else if (e.key.keysym.sym == SDLK_BACKSPACE)
-                    events.keyReleased(eng::KeyCode::Backspace);
+                    input_.queue({InputEvent::Kind::Backspace, {}, false});
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
@@ -296,7 +346,7 @@ bool Host::pumpWindow() {
                         // The finger cannot be followed any more: the game must not wait for its lift.
                         if (touching_) {
                             touching_ = false;
-                            events.touchCancelled(0, lastTouch_);
+                            input_.queue({InputEvent::Kind::Cancel, lastTouch_, pressTaken_});
                         }
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED: {
@@ -326,6 +376,9 @@ bool Host::pumpWindow() {
 }
 
 void Host::shutdown() {
+    saveRecording(true);
+    recorder_.reset();
+    input_.setRecorder(nullptr);
     // The engine's singletons outlive the host; nothing of SDL may stay in them.
     if (capture_) {
         eng::ScreenCapture::instance().setBackend(nullptr);
@@ -343,6 +396,7 @@ void Host::shutdown() {
     if (window_) SDL_DestroyWindow(window_);
     windowRenderer_ = nullptr;
     window_ = nullptr;
+    traceEvents_.reset();
     trace_.close();
     eng::SettingsStore::instance().close();
     if (sdl_) SDL_Quit();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "hosts/desktop/GameInput.h"
 #include "hosts/desktop/HostHooks.h"
 #include "hosts/desktop/HostOptions.h"
 #include "hosts/desktop/InputScript.h"
@@ -17,9 +18,11 @@ struct SDL_Window;
 struct SDL_Renderer;
 class AndroidSide;
 class HostCapture;
+class InputRecorder;
 class OffscreenCanvas;
 class Renderer;
 class ScriptPlayer;
+class TraceEventsFile;
 
 class Host {
 public:
@@ -46,11 +49,16 @@ private:
     void writableFolder();
     /// Messages of the game go to the stand-in, its replies and drawing come back through the hooks.
     void installAndroidSide();
+    /// The script a recording opens with: how to play it back to the same trace.
+    std::string recordingHeader() const;
+    /// Writes the recording so far (every second of play, and at the end), so a crash loses little.
+    void saveRecording(bool last);
 
     HostOptions options_;
     HostHooks hooks_;
     std::optional<InputScript> script_;
     TraceFile trace_;
+    std::unique_ptr<TraceEventsFile> traceEvents_;
     bool sdl_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* windowRenderer_ = nullptr;
@@ -59,7 +67,10 @@ private:
     std::unique_ptr<ScriptPlayer> player_;
     std::unique_ptr<AndroidSide> android_;
     HostCapture* capture_ = nullptr;  // owned by the engine's screen capture
+    GameInput input_;
+    std::unique_ptr<InputRecorder> recorder_;
     bool touching_ = false;
+    bool pressTaken_ = false;  // the mouse press now held went to a view over the game
     bool minimised_ = false;
     eng::Vec2 lastTouch_;
 };

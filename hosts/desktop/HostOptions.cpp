@@ -41,7 +41,7 @@ bool windowSize(const char* text, int& w, int& h) {
 const char* HostOptions::usage() {
     return "usage: braidora [--headless] [--script FILE] [--seconds N] [--trace FILE] [--writable DIR]\n"
            "                [--assets DIR] [--seed N] [--scene NAME] [--window WxH] [--banner PX]\n"
-           "                [--interstitial S] [--help]";
+           "                [--interstitial S] [--record FILE] [--trace-events FILE] [--help]";
 }
 
 std::string HostOptions::helpText() {
@@ -51,6 +51,10 @@ std::string HostOptions::helpText() {
            "  --script FILE    play an input script (see docs/headless.md), then stop\n"
            "  --seconds N      stop after N seconds of game time (headless default: 10 without a script)\n"
            "  --trace FILE     write every event of the run to FILE as JSON Lines\n"
+           "  --trace-events FILE  the same events in the Trace Event Format, for a trace viewer\n"
+           "                   (scenes, sounds and timelines as spans; see scripts/trace-report.py)\n"
+           "  --record FILE    write every touch, move and back key of the session to FILE as an\n"
+           "                   input script that plays back headless to the same trace\n"
            "  --writable DIR   settings and captures (default $XDG_DATA_HOME/braidora or\n"
            "                   ~/.local/share/braidora)\n"
            "  --assets DIR     the game data (default: assets next to the program's folder)\n"
@@ -81,7 +85,7 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
         }
         static const char* const withValue[] = {"--script", "--seconds", "--trace", "--writable", "--assets",
                                                 "--seed",   "--scene",   "--window", "--banner",
-                                                "--interstitial"};
+                                                "--interstitial", "--record", "--trace-events"};
         bool known = false;
         for (const char* o : withValue) known = known || opt == o;
         if (!known) {
@@ -93,7 +97,8 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
             return false;
         }
         const char* value = argv[++i];
-        if (opt == "--script" || opt == "--trace" || opt == "--writable" || opt == "--assets" || opt == "--scene") {
+        if (opt == "--script" || opt == "--trace" || opt == "--writable" || opt == "--assets" || opt == "--scene" ||
+            opt == "--record" || opt == "--trace-events") {
             if (!*value) {
                 error = opt + " needs a value";
                 return false;
@@ -102,6 +107,8 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
                                  : opt == "--trace"    ? out.trace
                                  : opt == "--writable" ? out.writable
                                  : opt == "--assets"   ? out.assets
+                                 : opt == "--record"   ? out.record
+                                 : opt == "--trace-events" ? out.traceEvents
                                                        : out.scene;
             field = value;
         } else if (opt == "--seconds") {

@@ -176,7 +176,18 @@ bool ScriptPlayer::takenAboveTheGame(const Step& s) {
 }
 
 void ScriptPlayer::perform(const Step& s) {
-    if ((s.kind == Step::Down || s.kind == Step::Move || s.kind == Step::Up) && takenAboveTheGame(s)) return;
+    const bool touch = s.kind == Step::Down || s.kind == Step::Move || s.kind == Step::Up;
+    const bool taken = touch && takenAboveTheGame(s);
+    if (hooks_.input && (touch || s.kind == Step::KeyBack)) {
+        using Kind = InputEvent::Kind;
+        const Kind kind = s.kind == Step::Down ? Kind::Down
+                          : s.kind == Step::Move ? Kind::Move
+                          : s.kind == Step::Up   ? Kind::Up
+                                                 : Kind::Back;
+        hooks_.input(InputEvent{kind, s.at, taken});
+        return;
+    }
+    if (taken) return;
     auto& events = eng::EventDispatcher::instance();
     switch (s.kind) {
         case Step::Idle:
