@@ -35,8 +35,8 @@ std::string args(const eng::TraceEvent& e) {
 }
 
 std::string threadName(int tid, const std::string& name, int sort) {
-    return "{\"ph\":\"M\",\"pid\":1,\"tid\":" + std::to_string(tid) + ",\"name\":\"thread_name\",\"args\":{\"name\":" +
-           eng::jsonQuote(name) + "}},\n{\"ph\":\"M\",\"pid\":1,\"tid\":" + std::to_string(tid) +
+    const std::string head = "{\"ph\":\"M\",\"ts\":0,\"cat\":\"__metadata\",\"pid\":1,\"tid\":" + std::to_string(tid);
+    return head + ",\"name\":\"thread_name\",\"args\":{\"name\":" + eng::jsonQuote(name) + "}},\n" + head +
            ",\"name\":\"thread_sort_index\",\"args\":{\"sort_index\":" + std::to_string(sort) + "}}";
 }
 
@@ -46,7 +46,8 @@ TraceEventFormat::TraceEventFormat(Lengths lengths) : lengths_(std::move(lengths
 
 std::vector<std::string> TraceEventFormat::header() const {
     std::vector<std::string> out;
-    out.push_back("{\"ph\":\"M\",\"pid\":1,\"name\":\"process_name\",\"args\":{\"name\":\"Braidora\"}}");
+    out.push_back(
+        "{\"ph\":\"M\",\"ts\":0,\"cat\":\"__metadata\",\"pid\":1,\"name\":\"process_name\",\"args\":{\"name\":\"Braidora\"}}");
     for (const Track* t : {&scenes_, &music_, &effects_, &timelines_}) out.push_back(threadName(t->tid, t->name, t->tid));
     std::vector<int> named;
     for (const InstantTrack& i : kInstants) {

@@ -2,6 +2,7 @@
 // into the game, is written as a script, and that script played headless gives the
 // same trace, event for event.
 #include <gtest/gtest.h>
+#include <jansson.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -68,7 +69,8 @@ TEST_F(RecordProgramTest, ARecordedSessionPlaysBackToTheSameTrace) {
                                              "key back\n"
                                              "wait 1.5\n";
     const std::string launch = "--scene GamePlaySceneFirst --seed 7 ";
-    ASSERT_EQ(run(launch + "--script session.script --trace played.jsonl --record recorded.script --writable a"), 0)
+    ASSERT_EQ(run(launch + "--script session.script --trace played.jsonl --record recorded.script --writable a "
+                         "--trace-events events.json"), 0)
         << read(out / "log.txt");
     const std::string recorded = read(out / "recorded.script");
     EXPECT_NE(recorded.find("tap @"), std::string::npos) << recorded;
@@ -83,6 +85,19 @@ TEST_F(RecordProgramTest, ARecordedSessionPlaysBackToTheSameTrace) {
     for (std::size_t i = 0; i < std::min(played.size(), replayed.size()); ++i)
         ASSERT_EQ(played[i], replayed[i]) << "event " << i << " (the recording is in " << out << ")";
     EXPECT_EQ(played.size(), replayed.size());
+
+    // The same run for a trace viewer: an array whose scenes are spans.
+    json_error_t err;
+    json_t* events = json_load_file((out / "events.json").c_str(), 0, &err);
+    ASSERT_TRUE(json_is_array(events)) << err.text;
+    std::size_t i, scenes = 0;
+    json_t* e;
+    json_array_foreach(events, i, e) {
+        scenes += std::string(json_string_value(json_object_get(e, "ph"))) == "X" &&
+                  std::string(json_string_value(json_object_get(e, "cat"))) == "scene";
+    }
+    json_decref(events);
+    EXPECT_EQ(scenes, 2u) << "the consent scene and chapter 1";
 }
 
 TEST_F(RecordProgramTest, ARecordingThatCannotBeWrittenStopsTheLaunchAndNeverReplacesTheScript) {
