@@ -32,6 +32,9 @@
 #include "hosts/desktop/Renderer.h"
 #include "hosts/desktop/ScriptPlayer.h"
 #include "hosts/desktop/TraceEventsFile.h"
+#ifdef BRAIDORA_INSPECTOR
+#include "hosts/desktop/inspector/Inspector.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -171,6 +174,9 @@ int Host::launch() {
         }
         target = windowRenderer_;
         eng::Audio::instance().setBackend(MixerAudio::open());
+#ifdef BRAIDORA_INSPECTOR
+        inspector_ = std::make_unique<Inspector>();
+#endif
     }
     renderer_ = std::make_unique<Renderer>(target);
     renderer_->setOverlay([this](SDL_Renderer* r, int w, int h) {
@@ -249,9 +255,15 @@ int Host::loop() {
     const Uint64 period = frequency / 30;
     Uint64 due = SDL_GetPerformanceCounter() + period;
 
-    for (std::int64_t frame = 0; limit < 0 || frame < limit; ++frame) {
+    // `frame` counts the game's frames: a frame the inspector holds back is not one.
+    for (std::int64_t frame = 0; limit < 0 || frame < limit;) {
         if (director.quitRequested()) break;
         if (window_ && !pumpWindow()) break;
+        // Paused by the inspector, the game takes no frame: no input, no script, no step.
+        if (!gameRuns()) {
+            present(due, period, frequency);
+            continue;
+        }
         input_.deliverNext();
         if (player_) {
             auto status = player_->feed();
@@ -268,21 +280,40 @@ int Host::loop() {
         if (frame % 30 == 29) saveRecording(false);
 
         if (window_) {
-            renderer_->drawFrame();
-            if (capture_->hasPending()) capture_->deliver(windowRenderer_);
-            renderer_->drawOverlay();
-            SDL_RenderPresent(windowRenderer_);
-            Uint64 now = SDL_GetPerformanceCounter();
-            if (now < due) SDL_Delay(static_cast<Uint32>((due - now) * 1000 / frequency));
-            due += period;
-            // After a long stall (a debugger, a suspended laptop) do not race to catch up.
-            if (now > due + 5 * period) due = now + period;
+            present(due, period, frequency);
         } else if (capture_->hasPending()) {
             renderer_->drawFrame();
             capture_->deliver(offscreen_->renderer());
         }
+        ++frame;
     }
     return 0;
+}
+
+bool Host::gameRuns() {
+#ifdef BRAIDORA_INSPECTOR
+    if (inspector_) return inspector_->gate().takeFrame();
+#endif
+    return true;
+}
+
+void Host::present(Uint64& due, Uint64 period, Uint64 frequency) {
+    renderer_->drawFrame();
+    if (capture_->hasPending()) capture_->deliver(windowRenderer_);
+    renderer_->drawOverlay();
+#ifdef BRAIDORA_INSPECTOR
+    if (inspector_) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(windowRenderer_, &w, &h);
+        inspector_->draw(windowRenderer_, w, h, eng::Director::instance().getDrawnScene(), pointer_);
+    }
+#endif
+    SDL_RenderPresent(windowRenderer_);
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (now < due) SDL_Delay(static_cast<Uint32>((due - now) * 1000 / frequency));
+    due += period;
+    // After a long stall (a debugger, a suspended laptop) do not race to catch up.
+    if (now > due + 5 * period) due = now + period;
 }
 
 bool Host::shoot(const std::string& file, std::string& why) {
@@ -321,6 +352,7 @@ bool Host::pumpWindow() {
                 }
                 break;
             case SDL_MOUSEMOTION:
+                pointer_ = designPoint(e.motion.x, e.motion.y);
                 if (touching_ && !pressTaken_) {
                     lastTouch_ = designPoint(e.motion.x, e.motion.y);
                     input_.queue({InputEvent::Kind::Move, lastTouch_, false});
@@ -333,6 +365,11 @@ bool Host::pumpWindow() {
                     input_.queue({InputEvent::Kind::Up, lastTouch_, pressTaken_});
                 }
                 break;
+#ifdef BRAIDORA_INSPECTOR
+            case SDL_KEYDOWN:
+                if (inspector_ && e.key.repeat == 0) inspector_->key(e.key.keysym.sym);
+                break;
+#endif
             case SDL_KEYUP:
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
                     input_.queue({InputEvent::Kind::Back, {}, false});
@@ -390,6 +427,7 @@ void Host::shutdown() {
     NDKHelper::SetNativeSide(nullptr);
     hooks_ = HostHooks{};
     android_.reset();
+    inspector_.reset();
     renderer_.reset();
     offscreen_.reset();
     if (windowRenderer_) SDL_DestroyRenderer(windowRenderer_);

@@ -19,6 +19,7 @@ struct SDL_Renderer;
 class AndroidSide;
 class HostCapture;
 class InputRecorder;
+class Inspector;
 class OffscreenCanvas;
 class Renderer;
 class ScriptPlayer;
@@ -46,6 +47,10 @@ private:
     bool pumpWindow();
     eng::Vec2 designPoint(int x, int y) const;
     bool shoot(const std::string& file, std::string& why);
+    /// False while the inspector holds the game clock (and no step was asked for).
+    bool gameRuns();
+    /// Draws the window's frame (and the inspector over it) and waits for the next one.
+    void present(std::uint64_t& due, std::uint64_t period, std::uint64_t frequency);
     void writableFolder();
     /// Messages of the game go to the stand-in, its replies and drawing come back through the hooks.
     void installAndroidSide();
@@ -71,6 +76,8 @@ private:
     std::unique_ptr<InputRecorder> recorder_;
     bool touching_ = false;
     bool pressTaken_ = false;  // the mouse press now held went to a view over the game
+    eng::Vec2 pointer_;        // where the mouse is, pressed or not (the inspector's)
+    std::unique_ptr<Inspector> inspector_;  // window only, and only in builds that have it
     bool minimised_ = false;
     eng::Vec2 lastTouch_;
 };
