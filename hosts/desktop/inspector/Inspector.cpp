@@ -84,11 +84,15 @@ const eng::Node* Inspector::nodeAt(const eng::Node* scene, eng::Vec2 pointer) {
 }
 
 void Inspector::draw(SDL_Renderer* r, int w, int h, const eng::Node* scene, eng::Vec2 pointer) const {
+    if (shown_ && scene) drawOverlay(r, w, h, scene, pointer);
+    // Last, so no box or panel hides it.
     if (gate_.paused()) {
         const std::string note = "PAUSED  frame " + std::to_string(eng::Clock::frame()) + "  F2 resume  F3 step";
-        panel(r, {note}, 0, 0, w, h);
+        panel(r, {note}, w, h, w, h);
     }
-    if (!shown_ || !scene) return;
+}
+
+void Inspector::drawOverlay(SDL_Renderer* r, int w, int h, const eng::Node* scene, eng::Vec2 pointer) const {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     const DrawnNodes drawn = DrawnNodes::of(scene);
     for (const DrawnNodes::Entry& e : drawn.entries()) {

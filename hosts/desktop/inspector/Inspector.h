@@ -27,6 +27,8 @@ public:
     static const eng::Node* nodeAt(const eng::Node* scene, eng::Vec2 pointer);
 
 private:
+    void drawOverlay(SDL_Renderer* target, int w, int h, const eng::Node* scene, eng::Vec2 pointer) const;
+
     bool shown_ = false;
     FrameGate gate_;
 };
