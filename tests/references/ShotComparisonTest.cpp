@@ -91,10 +91,10 @@ TEST_F(ShotComparisonTest, TheDifferencePictureMarksWhereInRed) {
         const auto* p = static_cast<const Uint8*>(d->pixels) + y * d->pitch + x * 4;
         return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
     };
-    EXPECT_EQ(d->w, 40) << "at the reference's size";
-    EXPECT_EQ(pixel(15, 11), "255,0,0") << "where the box was";
-    EXPECT_EQ(pixel(30, 11), "255,0,0") << "where it is now";
-    EXPECT_EQ(pixel(2, 27), "30,30,30") << "the rest dimmed to grey";
+    EXPECT_EQ(d->w, 160) << "at the shot's size";
+    EXPECT_EQ(pixel(60, 45), "255,0,0") << "where the box was";
+    EXPECT_EQ(pixel(120, 45), "255,0,0") << "where it is now";
+    EXPECT_EQ(pixel(8, 110), "30,30,30") << "the rest dimmed to grey";
     SDL_FreeSurface(d);
 }
 

@@ -112,19 +112,27 @@ ShotComparison::Result ShotComparison::compare(const std::string& reference, con
         return r;
     }
     const Picture a = blur(ref, o.blur), b = blur(now, o.blur);
-    Picture diff = now;
+    std::vector<bool> differs(static_cast<std::size_t>(now.w) * now.h);
     std::size_t differing = 0;
     for (int y = 0; y < now.h; ++y)
         for (int x = 0; x < now.w; ++x) {
             int most = 0;
             for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(a.at(x, y, c) - b.at(x, y, c)));
-            const bool differs = most > o.tolerance;
-            differing += differs;
-            const int grey = (now.at(x, y, 0) + now.at(x, y, 1) + now.at(x, y, 2)) / 9;
-            const std::size_t i = (static_cast<std::size_t>(y) * now.w + x) * 3;
-            diff.rgb[i] = differs ? 255 : grey;
-            diff.rgb[i + 1] = differs ? 0 : grey;
-            diff.rgb[i + 2] = differs ? 0 : grey;
+            differs[static_cast<std::size_t>(y) * now.w + x] = most > o.tolerance;
+            differing += most > o.tolerance;
+        }
+    // The difference at the shot's own size, so it lies over the shot pixel for pixel.
+    const int n = std::max(o.shrink, 1);
+    Picture diff = full;
+    for (int y = 0; y < full.h; ++y)
+        for (int x = 0; x < full.w; ++x) {
+            const int rx = std::min(x / n, now.w - 1), ry = std::min(y / n, now.h - 1);
+            const bool red = now.w > 0 && now.h > 0 && differs[static_cast<std::size_t>(ry) * now.w + rx];
+            const int grey = (full.at(x, y, 0) + full.at(x, y, 1) + full.at(x, y, 2)) / 9;
+            const std::size_t i = (static_cast<std::size_t>(y) * full.w + x) * 3;
+            diff.rgb[i] = red ? 255 : grey;
+            diff.rgb[i + 1] = red ? 0 : grey;
+            diff.rgb[i + 2] = red ? 0 : grey;
         }
     r.share = now.w * now.h > 0 ? static_cast<double>(differing) / (static_cast<double>(now.w) * now.h) : 0;
     r.same = r.share <= o.share;

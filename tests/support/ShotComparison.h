@@ -3,8 +3,8 @@
 // change: both at the reference's reduced size, each softened by a small blur so a
 // picture a pixel off or a particle's grain does not count, then pixel by pixel. A
 // pixel differs when a colour channel moved by more than `tolerance`; the pictures
-// differ when more than `share` of the pixels do. On a difference a picture shows
-// where: the shot dimmed to grey with the differing pixels in red.
+// differ when more than `share` of the pixels do. On a difference a picture at the
+// shot's size shows where: the shot dimmed to grey with the differing parts in red.
 #include <string>
 
 class ShotComparison {
