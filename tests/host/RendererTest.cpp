@@ -239,20 +239,28 @@ TEST_F(RendererTest, ParticlesAreDrawnAroundTheirEmitter) {
 }
 
 TEST_F(RendererTest, OversizedSpritesAreCutToTheFrameAndAbsurdOnesLeftOut) {
-    // 40 x 40 scaled 2000 times: 80000 points a side, its upper half red, its lower half blue.
+    // 40 x 40 scaled 200 times: 8000 points a side, its upper half red, its lower half blue.
     Sprite* big = sprite("split.png", {480, 320});
-    big->setScale(2000);
+    big->setScale(200);
     big->setRotation(10);
     PixelProbe p = frame();
     EXPECT_EQ(at(p, 480, 600), "255,0,0");
     EXPECT_EQ(at(p, 480, 40), "0,0,255");
     EXPECT_EQ(at(p, 5, 630), "255,0,0");
     EXPECT_EQ(at(p, 955, 5), "0,0,255");
+    // 80000 points a side: whole, its box would be 25 GB of pixels.
+    big->setVisible(false);
+    Sprite* huge = sprite("white.png", {480, 320}, kTintBlue);
+    huge->setScale(2000);
+    PixelProbe h = frame();
+    EXPECT_EQ(at(h, 480, 320), "0,0,255");
+    EXPECT_EQ(at(h, 5, 5), "0,0,255");
+    EXPECT_EQ(at(h, 955, 635), "0,0,255");
+    huge->setVisible(false);
     // Only a corner on the frame: the part that shows is the picture's right place.
     Sprite* corner = sprite("white.png", {-3990, -3990}, kTintRed);  // upper right corner at (10, 10)
     corner->setAnchorPoint({0, 0});
     corner->setScale(100);
-    big->setVisible(false);
     PixelProbe c = frame();
     EXPECT_EQ(at(c, 5, 5), "255,0,0");
     EXPECT_EQ(at(c, 15, 15), "0,0,0");
