@@ -6,7 +6,8 @@
 Reads the JSON Lines trace the game writes (--trace FILE, see docs/headless.md) and
 writes one self-contained HTML page: a lane per event type along the game clock, the
 scenes as coloured bands behind them, and each event's fields shown when the pointer
-rests on it. Lines that are not events are counted and left out, never fatal.
+rests on it (or when the page's address ends in #event=N, N counted from 0). Lines
+that are not events are counted and left out, never fatal.
 Python's standard library only.
 """
 import html
@@ -172,9 +173,23 @@ for (const lane of lanes) {
 document.getElementById("summary").textContent = events.length + " events, " + lanes.length + " types, " +
   bands.length + " scenes, " + end.toFixed(1) + " s of game time" +
   (skipped ? ", " + skipped + " unreadable lines left out" : "");
+// "#event=N" in the address shows event N's fields, so a link can point at one.
+function pinFromAddress() {
+  const m = /^#event=(\d+)$/.exec(location.hash);
+  if (!m || !events[+m[1]]) return;
+  const e = events[+m[1]];
+  const scroll = document.getElementById("scroll");
+  const x = left + e.t * pxPerSecond;
+  scroll.scrollLeft = Math.max(0, x - scroll.clientWidth / 2);
+  const box = scroll.getBoundingClientRect();
+  const y = box.top + axisH + lanes.indexOf(e.type) * laneH + laneH / 2;
+  show({clientX: box.left + x - scroll.scrollLeft, clientY: y}, e);
+}
+window.addEventListener("hashchange", pinFromAddress);
 document.getElementById("in").onclick = () => { pxPerSecond = Math.min(2000, pxPerSecond * 2); draw(); };
 document.getElementById("out").onclick = () => { pxPerSecond = Math.max(1, pxPerSecond / 2); draw(); };
 draw();
+pinFromAddress();
 </script></body></html>
 """
 
