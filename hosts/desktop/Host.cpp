@@ -427,7 +427,9 @@ void Host::shutdown() {
     NDKHelper::SetNativeSide(nullptr);
     hooks_ = HostHooks{};
     android_.reset();
+#ifdef BRAIDORA_INSPECTOR
     inspector_.reset();
+#endif
     renderer_.reset();
     offscreen_.reset();
     if (windowRenderer_) SDL_DestroyRenderer(windowRenderer_);

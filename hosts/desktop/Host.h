@@ -77,7 +77,9 @@ private:
     bool touching_ = false;
     bool pressTaken_ = false;  // the mouse press now held went to a view over the game
     eng::Vec2 pointer_;        // where the mouse is, pressed or not (the inspector's)
-    std::unique_ptr<Inspector> inspector_;  // window only, and only in builds that have it
+#ifdef BRAIDORA_INSPECTOR
+    std::unique_ptr<Inspector> inspector_;  // window only
+#endif
     bool minimised_ = false;
     eng::Vec2 lastTouch_;
 };

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ struct Playthrough {
     std::string options;
     std::vector<std::string> shots;
 };
+
+// Test names and messages show a playthrough by its script.
+void PrintTo(const Playthrough& p, std::ostream* os) { *os << p.script; }
 
 // A single entry named "references.txt" with no shots, whose `options` say what is wrong with the list.
 std::vector<Playthrough> broken(const std::string& why) { return {Playthrough{"references.txt", why, {}}}; }
