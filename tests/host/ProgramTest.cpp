@@ -139,6 +139,11 @@ TEST_F(ProgramTest, ExitStatusTellsWhatWentWrong) {
         {"event never comes", "waitfor quit timeout 0.5\n", "", 3, "bad.script:1: no event 'quit' within 0.5 s"},
         {"shot not writable", "shot stdout.txt/x.png\n", "", 3, "bad.script:1: cannot save shot stdout.txt/x.png"},
         {"script ends", "wait 0.5\ntap 480 320\n", "", 0, ""},
+        {"a day's wait ends with --seconds", "wait 86400\n", "--seconds 1", 0, ""},
+        {"too long a wait", "wait 1e20\n", "", 2, "bad.script:1: '1e20' seconds is more than a day of game time"},
+        {"unknown event type", "waitfor sceen\n", "", 2, "bad.script:1: 'waitfor' knows no event type 'sceen'"},
+        {"negative hold", "hold @Button_0 -1\n", "", 2, "bad.script:1: 'hold' needs @PATH and a number of seconds"},
+        {"script is a folder", "", "--script .", 2, ".: is not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
