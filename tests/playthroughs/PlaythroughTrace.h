@@ -1,0 +1,104 @@
+#pragma once
+// One headless run of the real program on an input script, and its event trace read
+// back as a list of events with their fields as text.
+#include <jansson.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace playthrough {
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+struct Event {
+    double t = 0;
+    std::string type;
+    std::map<std::string, std::string> fields;
+
+    bool matches(const std::string& wanted, const Fields& want = {}) const {
+        if (type != wanted) return false;
+        for (auto& [k, v] : want) {
+            auto it = fields.find(k);
+            if (it == fields.end() || it->second != v) return false;
+        }
+        return true;
+    }
+    std::string operator[](const std::string& key) const {
+        auto it = fields.find(key);
+        return it == fields.end() ? "" : it->second;
+    }
+};
+
+struct Played {
+    int status = -1;
+    std::string hostError;  ///< the host's "FILE:LINE: reason" when it stopped
+    std::vector<Event> events;
+
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    std::size_t find(const std::string& type, const Fields& want = {}, std::size_t from = 0) const {
+        for (std::size_t i = from; i < events.size(); ++i)
+            if (events[i].matches(type, want)) return i;
+        return npos;
+    }
+    int count(const std::string& type, const Fields& want = {}) const {
+        int n = 0;
+        for (auto& e : events) n += e.matches(type, want) ? 1 : 0;
+        return n;
+    }
+};
+
+inline std::string textOf(json_t* v) {
+    if (json_is_string(v)) return json_string_value(v);
+    if (json_is_integer(v)) return std::to_string(json_integer_value(v));
+    if (json_is_real(v)) return std::to_string(json_real_value(v));
+    if (json_is_true(v)) return "true";
+    if (json_is_false(v)) return "false";
+    return "";
+}
+
+/// Plays `script` from a first launch straight into `scene`, in a fresh `out` folder
+/// (trace, host log, screenshots, and the writable folder "writable").
+inline Played play(const std::string& program, const std::string& scene, const std::string& script,
+                const std::filesystem::path& out) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::remove_all(out, ec);
+    fs::create_directories(out);
+    const std::string command = "cd '" + out.string() + "' && '" + program + "' --headless --scene " + scene +
+                                " --script '" + script + "' --trace trace.jsonl --writable '" +
+                                (out / "writable").string() + "' > host.log 2>&1";
+    Played run;
+    run.status = std::system(command.c_str());
+    std::ifstream log(out / "host.log");
+    for (std::string line; std::getline(log, line);)
+        if (line.find(".script:") != std::string::npos) run.hostError = line;
+    std::ifstream trace(out / "trace.jsonl");
+    for (std::string line; std::getline(trace, line);) {
+        json_error_t err;
+        json_t* o = json_loads(line.c_str(), 0, &err);
+        if (json_is_object(o)) {
+            Event e;
+            const char* key;
+            json_t* value;
+            json_object_foreach(o, key, value) {
+                const std::string k = key;
+                if (k == "type")
+                    e.type = textOf(value);
+                else if (k == "t")
+                    e.t = json_number_value(value);
+                else
+                    e.fields[k] = textOf(value);
+            }
+            run.events.push_back(std::move(e));
+        }
+        json_decref(o);
+    }
+    return run;
+}
+
+}  // namespace playthrough
