@@ -18,10 +18,9 @@ void GamePlaySceneNinth::onEnterTransitionDidFinish() {
 }
 
 bool GamePlaySceneNinth::onTouchBegan(eng::Touch& touch) {
-    eng::Vec2 location;
-    bool goOn = false;
-    if (!frame.prologue(touch, location, goOn)) return false;
-    if (goOn) grid.touchBegan(location);
+    const auto start = frame.prologue(touch);
+    if (!start.goOn()) return start.claimed();
+    grid.touchBegan(start.at);
     return true;
 }
 

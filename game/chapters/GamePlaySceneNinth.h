@@ -13,7 +13,7 @@
 class GamePlaySceneNinth : public loadAd {
 public:
     static eng::ScenePtr createScene();
-    bool init();
+    bool init() override;
     void onEnterTransitionDidFinish() override;
 
     void gridFun() { grid.gridFun(); }

@@ -4,9 +4,10 @@
 #include <string_view>
 
 #include "engine/actions/Actions.h"
-#include "engine/io/CSLoader.h"
 #include "game/base/loadAd.h"
 #include "game/frame/StoryFrame.h"
+#include "game/frame/TimedSteps.h"
+#include "game/frame/Timelines.h"
 
 namespace act = eng::act;
 using eng::Vec2;
@@ -40,24 +41,22 @@ void ItemGrid::build() {
     const std::array<const char*, 2> startAnims = {values_.girl1AnimAtStart, values_.girl2AnimAtStart};
     for (int g = 0; g < 2; ++g) {
         girls_[g] = root_->child(numbered("girl", g + 1));
-        girlTimelines_[g] = eng::CSLoader::createTimeline(skeletons[g]);
-        girls_[g]->runAction(girlTimelines_[g]);
-        girlTimelines_[g]->play(startAnims[g], true);
+        girlTimelines_[g] = attachTimeline(girls_[g], skeletons[g], startAnims[g]);
 
         const char* button = values_.swaps[g].button;
         eng::Node* swap = root_->child(button);
-        swapTimelines_[g] = eng::CSLoader::createTimeline(std::string(button) + ".csb");
-        swap->runAction(swapTimelines_[g]);
+        swapTimelines_[g] = attachTimeline(swap, std::string(button) + ".csb");
         if (values_.swapButtonsAt) swap->setPosition((*values_.swapButtonsAt)[g]);
+        swapButtons_[g] = TapTarget(swap);
     }
 
-    for (int i = 0; i < kGridCategories; ++i) buttons_[i] = root_->child(numbered("btn", i));
+    for (int i = 0; i < kGridCategories; ++i) buttons_[i] = TapTarget(root_->child(numbered("btn", i)));
 
     grid_ = root_->child("grid");
     grid_->setVisible(false);
     grid_->setLocalZOrder(2);
-    up_ = grid_->child("up");
-    down_ = grid_->child("down");
+    up_ = TapTarget(grid_->child("up"), grid_);
+    down_ = TapTarget(grid_->child("down"), grid_);
 
     for (int c = 0; c < kGridCategories; ++c)
         for (int p = 0; p < kGridPages; ++p)
@@ -69,6 +68,7 @@ void ItemGrid::build() {
                 // and the grid's own visibility is not asked.
                 thumb->setVisible(false);
                 items_[c][p][s] = thumb.get();
+                itemTargets_[c][p][s] = TapTarget(thumb.get(), grid_);
                 grid_->addChild(thumb, 2);
             }
 
@@ -79,11 +79,9 @@ void ItemGrid::build() {
     }
 
     resetActiveBtns();
-    layer_->runAction(act::forever(act::sequence({
-        act::wait(kSwapVoiceEvery),
-        act::call([this] {
-            layer_->playEffect(numbered(kSwapVoicePrefix, static_cast<int>(lrand48() % kSwapVoices), ".mp3"));
-        }),
+    layer_->runAction(act::forever(stepsOneAfterAnother({
+        {kSwapVoiceEvery,
+         [this] { layer_->playEffect(numbered(kSwapVoicePrefix, static_cast<int>(lrand48() % kSwapVoices), ".mp3")); }},
     })));
 }
 
@@ -104,12 +102,10 @@ void ItemGrid::resetActiveBtns() { activeBtns_.fill(false); }
 void ItemGrid::start() {
     layer_->stopAllEffect();
     layer_->playEffect(values_.startVoice);
-    layer_->runAction(act::sequence({
-        act::wait(0.5),
-        act::call([this] { frame_.timeline()->play(values_.swaps[0].rootAnim, true); }),
-        act::wait(0.5),
-        act::call([this] { swapLocked = false; }),
-    }));
+    scheduleOneAfterAnother(layer_, {
+        {0.5, [this] { frame_.timeline()->play(values_.swaps[0].rootAnim, true); }},
+        {0.5, [this] { swapLocked = false; }},
+    });
 }
 
 // ---------------------------------------------------------------------------------
@@ -126,8 +122,8 @@ void ItemGrid::touchBegan(Vec2 location) {
 
 bool ItemGrid::swapTo(int girl, Vec2 location) {
     const GirlSwap& swap = values_.swaps[girl];
-    eng::Node* button = root_->getChildByName(swap.button);
-    if (swapLocked || !button || !button->getBoundingBox().containsPoint(location)) return false;
+    // A swap button missing from the scene file is a stand-in: never hit.
+    if (swapLocked || !swapButtons_[girl].hit(location)) return false;
     swapTimelines_[girl]->play("anim", false);
     girlTimelines_[0]->play(swap.girl1Anim, true);
     girlTimelines_[1]->play(swap.girl2Anim, true);
@@ -141,17 +137,16 @@ bool ItemGrid::swapTo(int girl, Vec2 location) {
         else
             girls_[g]->runAction(act::moveTo(kSwapTime, place.position));
     }
-    layer_->runAction(act::sequence({act::wait(kSwapTime), act::call([this] { swapLocked = false; })}));
+    scheduleFromNow(layer_, {{kSwapTime, [this] { swapLocked = false; }}});
     return true;
 }
 
 bool ItemGrid::openCategory(Vec2 location) {
     for (int i = 0; i < kGridCategories; ++i) {
-        eng::Node* button = buttons_[i];
-        if (!button->getBoundingBox().containsPoint(location) || !button->isVisible()) continue;
+        if (!shownAndHit(buttons_[i], location)) continue;
         currentCategory = i;
-        up_->setVisible(true);
-        down_->setVisible(true);
+        up_.node()->setVisible(true);
+        down_.node()->setVisible(true);
         grid_->setVisible(true);
         gridFun();
         layer_->playEffect(kSelection);
@@ -160,14 +155,14 @@ bool ItemGrid::openCategory(Vec2 location) {
     return false;
 }
 
-bool ItemGrid::holds(eng::Node* node, Vec2 location) {
-    return node->isVisible() && layer_->getChildRect(grid_, node).containsPoint(location);
+bool ItemGrid::shownAndHit(const TapTarget& target, Vec2 location) {
+    return target.node()->isVisible() && target.hit(location);
 }
 
 bool ItemGrid::flipPage(Vec2 location) {
-    if (holds(up_, location)) {
+    if (shownAndHit(up_, location)) {
         currentPage = (currentPage + 1) % kGridPages;
-    } else if (holds(down_, location)) {
+    } else if (shownAndHit(down_, location)) {
         currentPage = currentPage == 0 ? kGridPages - 1 : currentPage - 1;
     } else {
         return false;
@@ -179,7 +174,7 @@ bool ItemGrid::flipPage(Vec2 location) {
 bool ItemGrid::chooseItem(Vec2 location) {
     for (int p = 0; p < kGridPages; ++p)
         for (int s = 0; s < kGridSlots; ++s) {
-            if (!holds(items_[currentCategory][p][s], location)) continue;
+            if (!shownAndHit(itemTargets_[currentCategory][p][s], location)) continue;
             dress(currentCategory, kGridSlots * p + s);
             return true;
         }
@@ -220,7 +215,7 @@ void ItemGrid::gridFunOut() {
             for (eng::Sprite* item : page) item->setVisible(false);
     frame_.nextButton()->setVisible(true);
     frame_.captureButton()->setVisible(true);
-    up_->setVisible(false);
-    down_->setVisible(false);
+    up_.node()->setVisible(false);
+    down_.node()->setVisible(false);
     grid_->setVisible(false);
 }

@@ -14,6 +14,7 @@
 #include "engine/actions/Timeline.h"
 #include "engine/nodes/Sprite.h"
 #include "game/frame/ItemGridValues.h"
+#include "game/frame/TapTarget.h"
 
 class loadAd;
 class StoryFrame;
@@ -52,7 +53,8 @@ private:
     bool flipPage(eng::Vec2 location);
     bool chooseItem(eng::Vec2 location);
     void dress(int category, int n);
-    bool holds(eng::Node* node, eng::Vec2 location);  ///< a child of the grid, in the root's space
+    /// Buttons, arrows and thumbnails answer only while they are visible themselves.
+    static bool shownAndHit(const TapTarget& target, eng::Vec2 location);
     eng::Sprite* target(int girl, const char* path);
 
     loadAd* layer_;
@@ -64,11 +66,14 @@ private:
     std::array<eng::Node*, 2> girls_{};
     std::array<eng::TimelinePtr, 2> girlTimelines_;
     std::array<eng::TimelinePtr, 2> swapTimelines_;
-    std::array<eng::Node*, kGridCategories> buttons_{};
+    std::array<TapTarget, 2> swapButtons_;
+    std::array<TapTarget, kGridCategories> buttons_;
     eng::Node* grid_ = nullptr;
-    eng::Node* up_ = nullptr;
-    eng::Node* down_ = nullptr;
-    std::array<std::array<std::array<eng::Sprite*, kGridSlots>, kGridPages>, kGridCategories> items_{};
+    TapTarget up_, down_;  ///< in the grid, hit in the root's space
+    template <class T>
+    using PerItem = std::array<std::array<std::array<T, kGridSlots>, kGridPages>, kGridCategories>;
+    PerItem<eng::Sprite*> items_{};
+    PerItem<TapTarget> itemTargets_;
     std::array<eng::Sprite*, kGridCategories> targets_{};
     std::array<eng::Sprite*, 2> secondTargets_{};
     std::array<bool, kGridCategories> activeBtns_{};
