@@ -14,7 +14,7 @@ using eng::Vec2;
 
 namespace {
 
-constexpr const char* kSwapVoicePrefix = "sounds/decorate-room/speaking/";
+constexpr const char* kRoomVoicePrefix = "sounds/decorate-room/speaking/";
 constexpr const char* kSelection = "sounds/selection.mp3";
 
 std::string numbered(const std::string& prefix, int n, const char* suffix = "") {
@@ -64,8 +64,9 @@ void ItemGrid::build() {
                 auto thumb = eng::Sprite::create(numbered(std::string(values_.categories[c].prefix) + "grid/",
                                                           kGridSlots * p + s, ".png"));
                 thumb->setPosition(values_.slots[s]);
-                // Hidden until its page is shown: a thumbnail answers taps only while visible,
-                // and the grid's own visibility is not asked.
+                // Hidden until its page is shown. A thumbnail answers while it is visible
+                // itself, whatever the grid's visibility: one left visible in the closed
+                // grid would dress the girl from an empty spot of the screen.
                 thumb->setVisible(false);
                 items_[c][p][s] = thumb.get();
                 itemTargets_[c][p][s] = TapTarget(thumb.get(), grid_);
@@ -80,8 +81,8 @@ void ItemGrid::build() {
 
     resetActiveBtns();
     layer_->runAction(act::forever(stepsOneAfterAnother({
-        {kSwapVoiceEvery,
-         [this] { layer_->playEffect(numbered(kSwapVoicePrefix, static_cast<int>(lrand48() % kSwapVoices), ".mp3")); }},
+        {kRoomVoiceEvery,
+         [this] { layer_->playEffect(numbered(kRoomVoicePrefix, static_cast<int>(lrand48() % kRoomVoices), ".mp3")); }},
     })));
 }
 

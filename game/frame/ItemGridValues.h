@@ -56,8 +56,8 @@ struct ItemGridValues {
 inline constexpr int kGridCategories = 6;
 inline constexpr int kGridPages = 2;
 inline constexpr int kGridSlots = 3;
-inline constexpr int kSwapVoices = 7;          ///< "sounds/decorate-room/speaking/0.mp3" … "6.mp3"
-inline constexpr double kSwapVoiceEvery = 7;   ///< seconds between two of them
+inline constexpr int kRoomVoices = 7;          ///< "sounds/decorate-room/speaking/0.mp3" … "6.mp3"
+inline constexpr double kRoomVoiceEvery = 7;   ///< seconds between two of them
 inline constexpr double kSwapTime = 0.5;       ///< the girls change places, the buttons stay locked
 
 // Chapter 8, makeup: lips (two layers), blush and coloured lenses.
