@@ -6,16 +6,19 @@
 // stay in test-output/chapter8/ and chapter9/ for a person to look at.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "PlaythroughTrace.h"
+#include "support/TraceFile.h"
 
 namespace fs = std::filesystem;
-using playthrough::Fields;
-using playthrough::Played;
+using testing_support::TraceFile;
+using Line = TraceFile::Line;
 
 namespace {
 
@@ -54,45 +57,69 @@ const Chapter kDressUp{"chapter9",
 
 fs::path outOf(const Chapter& c) { return fs::path(PLAYTHROUGH_OUT) / c.name; }
 
+/// One run of the program on a chapter's script, from a first launch straight into
+/// the chapter, in a fresh folder (trace, host log, screenshots, writable folder).
+struct Played {
+    int status = -1;
+    std::string hostError;  ///< the host's "FILE:LINE: reason" when it stopped
+    std::unique_ptr<TraceFile> trace;
+
+    explicit Played(const Chapter& c) {
+        const fs::path out = outOf(c);
+        std::error_code ec;
+        fs::remove_all(out, ec);
+        fs::create_directories(out);
+        const std::string command = "cd '" + out.string() + "' && '" BRAIDORA_PROGRAM "' --headless --scene " +
+                                    c.scene + " --script '" PLAYTHROUGH_SCRIPTS "/" + c.name +
+                                    ".script' --trace trace.jsonl --writable '" + (out / "writable").string() +
+                                    "' > host.log 2>&1";
+        status = std::system(command.c_str());
+        std::ifstream log(out / "host.log");
+        for (std::string line; std::getline(log, line);)
+            if (line.find(".script:") != std::string::npos) hostError = line;
+        trace = std::make_unique<TraceFile>(out / "trace.jsonl");
+    }
+};
+
 // One run per chapter, shared by its checks.
 const Played& runOf(const Chapter& c) {
-    static std::map<std::string, Played> runs;
-    auto it = runs.find(c.name);
-    if (it == runs.end()) {
-        const std::string script = std::string(PLAYTHROUGH_SCRIPTS) + "/" + c.name + ".script";
-        it = runs.emplace(c.name, playthrough::play(BRAIDORA_PROGRAM, c.scene, script, outOf(c))).first;
-    }
-    return it->second;
+    static std::map<std::string, std::unique_ptr<Played>> runs;
+    auto& run = runs[c.name];
+    if (!run) run = std::make_unique<Played>(c);
+    return *run;
 }
 
-bool isSelection(const playthrough::Event& e) { return e.matches("effect", {{"path", "sounds/selection.mp3"}}); }
+bool isSelection(const Line& e) { return e.matches("effect", {{"path", "sounds/selection.mp3"}}); }
 
 }  // namespace
 
 class FreePlayPlaythrough : public ::testing::TestWithParam<const Chapter*> {
 protected:
     void SetUp() override {
-        ASSERT_EQ(run().status, 0) << "the host did not finish the script: " << run().hostError << " (see "
+        ASSERT_EQ(played().status, 0) << "the host did not finish the script: " << played().hostError << " (see "
                                    << outOf(chapter()) / "host.log" << ")";
     }
     const Chapter& chapter() const { return *GetParam(); }
-    const Played& run() const { return runOf(chapter()); }
+    const Played& played() const { return runOf(chapter()); }
+    const TraceFile& run() const { return *played().trace; }
+    const std::vector<Line>& events() const { return run().lines(); }
+    static constexpr std::size_t npos = TraceFile::npos;
 };
 
 TEST_P(FreePlayPlaythrough, NothingTheGameAskedForIsMissing) {
-    for (auto& e : run().events)
-        if (e.type == "missing") ADD_FAILURE() << "missing " << e["kind"] << " " << e["name"];
+    for (auto& e : events())
+        if (e.type == "missing") ADD_FAILURE() << "missing " << e.text("kind") << " " << e.text("name");
 }
 
 TEST_P(FreePlayPlaythrough, TheOpeningLineComesWhenTheFadeIsOver) {
     const std::size_t entered = run().find("entered", {{"name", chapter().scene}});
     const std::size_t voice = run().find("effect", {{"path", chapter().startVoice}});
-    ASSERT_NE(entered, Played::npos);
-    ASSERT_NE(voice, Played::npos);
-    EXPECT_EQ(run().events[voice].t, run().events[entered].t) << "in the frame the fade ends";
+    ASSERT_NE(entered, npos);
+    ASSERT_NE(voice, npos);
+    EXPECT_EQ(events()[voice].t, events()[entered].t) << "in the frame the fade ends";
     const std::size_t buttons = run().find("timeline", {{"file", chapter().sceneFile}, {"anim", "btn1Anim"}});
-    ASSERT_NE(buttons, Played::npos);
-    EXPECT_NEAR(run().events[buttons].t - run().events[entered].t, 0.5, 1.0 / 30 + 1e-3);
+    ASSERT_NE(buttons, npos);
+    EXPECT_NEAR(events()[buttons].t - events()[entered].t, 0.5, 1.0 / 30 + 1e-3);
     EXPECT_EQ(run().count("timeline-pause", {{"file", chapter().sceneFile}}), 0) << "the stage's timeline runs";
 }
 
@@ -100,14 +127,14 @@ TEST_P(FreePlayPlaythrough, EveryCategoryAndPageChangeSilencesTheSounds) {
     // The grid shows a page with three stops, one per slot; a category change then
     // speaks its click in the same frame, a page flip says nothing.
     int categories = 0, flips = 0;
-    const auto& events = run().events;
-    for (std::size_t i = 0; i < events.size();) {
+    const auto& lines = events();
+    for (std::size_t i = 0; i < lines.size();) {
         std::size_t stops = 0;
-        while (i + stops < events.size() && events[i + stops].type == "effects-stop" &&
-               events[i + stops].t == events[i].t)
+        while (i + stops < lines.size() && lines[i + stops].type == "effects-stop" &&
+               lines[i + stops].t == lines[i].t)
             ++stops;
         if (stops == 3) {
-            const bool click = i + 3 < events.size() && isSelection(events[i + 3]) && events[i + 3].t == events[i].t;
+            const bool click = i + 3 < lines.size() && isSelection(lines[i + 3]) && lines[i + 3].t == lines[i].t;
             (click ? categories : flips) += 1;
         }
         i += stops ? stops : 1;
@@ -117,12 +144,12 @@ TEST_P(FreePlayPlaythrough, EveryCategoryAndPageChangeSilencesTheSounds) {
 }
 
 TEST_P(FreePlayPlaythrough, EachChosenItemSpeaksAfterItsClickAndBurst) {
-    const auto& events = run().events;
+    const auto& lines = events();
     std::vector<std::string> voices;
     std::vector<std::size_t> at;
-    for (std::size_t i = 0; i < events.size(); ++i)
+    for (std::size_t i = 0; i < lines.size(); ++i)
         for (const std::string& v : chapter().itemVoices)
-            if (events[i].matches("effect", {{"path", v}})) {
+            if (lines[i].matches("effect", {{"path", v}})) {
                 voices.push_back(v);
                 at.push_back(i);
                 break;
@@ -131,8 +158,8 @@ TEST_P(FreePlayPlaythrough, EachChosenItemSpeaksAfterItsClickAndBurst) {
     for (std::size_t k = 0; k < at.size(); ++k) {
         SCOPED_TRACE(voices[k]);
         ASSERT_GE(at[k], 2u);
-        EXPECT_TRUE(isSelection(events[at[k] - 2]));
-        EXPECT_TRUE(events[at[k] - 1].matches("effect", {{"path", "sounds/completion.mp3"}}));
+        EXPECT_TRUE(isSelection(lines[at[k] - 2]));
+        EXPECT_TRUE(lines[at[k] - 1].matches("effect", {{"path", "sounds/completion.mp3"}}));
         if (k + 1 < at.size()) {
             // The next category opened stops this voice before the next item is chosen.
             const std::size_t stop = run().find("effects-stop", {}, at[k]);
@@ -147,27 +174,27 @@ TEST_P(FreePlayPlaythrough, ASwapRefusesTheOtherButtonForHalfASecond) {
     EXPECT_EQ(run().count("timeline", {{"file", "replaceBtn1.csb"}, {"anim", "anim"}}), 1);
     const std::size_t toGirl2 = run().find("timeline", {{"file", "replaceBtn2.csb"}});
     const std::size_t toGirl1 = run().find("timeline", {{"file", "replaceBtn1.csb"}});
-    ASSERT_NE(toGirl2, Played::npos);
-    ASSERT_NE(toGirl1, Played::npos);
-    EXPECT_GT(run().events[toGirl1].t - run().events[toGirl2].t, 0.5);
-    EXPECT_NE(run().find("timeline", {{"file", chapter().sceneFile}, {"anim", "btn2Anim"}}, toGirl2), Played::npos);
-    EXPECT_NE(run().find("timeline", {{"file", chapter().sceneFile}, {"anim", "btn1Anim"}}, toGirl1), Played::npos);
+    ASSERT_NE(toGirl2, npos);
+    ASSERT_NE(toGirl1, npos);
+    EXPECT_GT(events()[toGirl1].t - events()[toGirl2].t, 0.5);
+    EXPECT_NE(run().find("timeline", {{"file", chapter().sceneFile}, {"anim", "btn2Anim"}}, toGirl2), npos);
+    EXPECT_NE(run().find("timeline", {{"file", chapter().sceneFile}, {"anim", "btn1Anim"}}, toGirl1), npos);
 }
 
 TEST_P(FreePlayPlaythrough, TheRoomSpeaksEverySevenSeconds) {
     std::vector<double> at;
-    for (auto& e : run().events)
-        if (e.type == "effect" && e["path"].rfind("sounds/decorate-room/speaking/", 0) == 0) at.push_back(e.t);
+    for (auto& e : events())
+        if (e.type == "effect" && e.text("path").rfind("sounds/decorate-room/speaking/", 0) == 0) at.push_back(e.t);
     ASSERT_GE(at.size(), 2u);
     for (std::size_t k = 1; k < at.size(); ++k) EXPECT_NEAR(at[k] - at[k - 1], 7, 1.0 / 30 + 1e-3);
 }
 
 TEST_P(FreePlayPlaythrough, ThePhotoLandsInTheWritableFolder) {
     const std::size_t camera = run().find("effect", {{"path", "sounds/camera.mp3"}});
-    ASSERT_NE(camera, Played::npos);
+    ASSERT_NE(camera, npos);
     const std::size_t capture = run().find("capture", {}, camera);
-    ASSERT_NE(capture, Played::npos);
-    EXPECT_EQ(run().events[capture]["ok"], "true");
+    ASSERT_NE(capture, npos);
+    EXPECT_EQ(events()[capture].text("ok"), "true");
     const fs::path file = outOf(chapter()) / "writable" / "GalleryImageName.png";
     ASSERT_TRUE(fs::exists(file)) << file;
     EXPECT_GT(fs::file_size(file), 1000u);
@@ -175,11 +202,11 @@ TEST_P(FreePlayPlaythrough, ThePhotoLandsInTheWritableFolder) {
 
 TEST_P(FreePlayPlaythrough, NextLeadsOn) {
     const std::size_t left = run().find("scene", {{"name", chapter().leadsTo}});
-    ASSERT_NE(left, Played::npos);
+    ASSERT_NE(left, npos);
     std::size_t lastSound = left;
-    while (lastSound > 0 && run().events[lastSound].type != "effect") --lastSound;
-    EXPECT_TRUE(isSelection(run().events[lastSound])) << "the next button speaks";
-    EXPECT_NE(run().find("entered", {{"name", chapter().leadsTo}}, left), Played::npos);
+    while (lastSound > 0 && events()[lastSound].type != "effect") --lastSound;
+    EXPECT_TRUE(isSelection(events()[lastSound])) << "the next button speaks";
+    EXPECT_NE(run().find("entered", {{"name", chapter().leadsTo}}, left), npos);
 }
 
 TEST_P(FreePlayPlaythrough, ScreenshotsAreKeptWithTheTestOutput) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/nodes/Sprite.h"
+#include "game/app/SettingsKeys.h"
 #include "game/chapters/GamePlaySceneEight.h"
 #include "game/chapters/GamePlaySceneNinth.h"
 #include "game/chapters/ItemGridPlay.h"
@@ -164,7 +165,7 @@ TEST_F(ItemGridTest, AChosenShoePairGoesOnBothFeet) {
 TEST_F(ItemGridTest, OnlyTheItemsOfThePageOnShowAnswer) {
     GamePlaySceneEight* scene = makeup();
     auto* blush = sprite(node("girl1")->path({"mainBone", "headBone", "blush"}));
-    const eng::Vec2 slot0 = centre(thumbnail("makeUp/girl1/blush/grid/0.png"));
+    const eng::Vec2 slot0 = centreOf(thumbnail("makeUp/girl1/blush/grid/0.png"));
 
     tap(slot0);  // the grid is closed: nothing there answers
     EXPECT_FALSE(blush->isVisible());
