@@ -43,7 +43,7 @@ const Chapter kMakeup{"chapter8",
                        "makeup/speaking/2.mp3", "makeup/speaking/3.mp3", "makeup/speaking/4.mp3"},
                       6,
                       7,
-                      {"made-up-girl1.png", "made-up-girl2.png", "photo-taken.png"}};
+                      {"made-up-girl1.png", "grid-open.png", "made-up-girl2.png", "photo-taken.png"}};
 const Chapter kDressUp{"chapter9",
                        "GamePlaySceneNinth",
                        "gamePlayScene9.csb",
