@@ -17,7 +17,8 @@ TEST(HostOptionsTest, ReadsEveryOption) {
     HostOptions o;
     std::string error;
     ASSERT_TRUE(parse({"--headless", "--script", "a.script", "--seconds", "2.5", "--trace", "t.jsonl", "--writable",
-                       "w", "--assets", "data", "--seed", "-7", "--scene", "MainMenu", "--window", "480x320"},
+                       "w", "--assets", "data", "--seed", "-7", "--scene", "MainMenu", "--window", "480x320", "--record", "r.script",
+                       "--trace-events", "t.json"},
                       o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -30,6 +31,8 @@ TEST(HostOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(o.scene, "MainMenu");
     EXPECT_EQ(o.width, 480);
     EXPECT_EQ(o.height, 320);
+    EXPECT_EQ(o.record, "r.script");
+    EXPECT_EQ(o.traceEvents, "t.json");
 }
 
 TEST(HostOptionsTest, DefaultsAreAWindowOfTheDesignSize) {
@@ -53,6 +56,8 @@ TEST(HostOptionsTest, BadOptionsAreRefusedWithAReason) {
         {{"--script"}, "--script needs a value"},
         {{"--headless", "--trace"}, "--trace needs a value"},
         {{"--scene", ""}, "--scene needs a value"},
+        {{"--record"}, "--record needs a value"},
+        {{"--trace-events", ""}, "--trace-events needs a value"},
         {{"--seconds", "0"}, "--seconds needs a positive number of seconds, not '0'"},
         {{"--seconds", "ten"}, "--seconds needs a positive number of seconds, not 'ten'"},
         {{"--seed", "1.5"}, "--seed needs a whole number, not '1.5'"},
