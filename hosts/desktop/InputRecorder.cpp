@@ -23,12 +23,6 @@ bool writableName(const std::string& name) {
     return true;
 }
 
-bool below(const eng::Node* node, const eng::Node* ancestor) {
-    for (const eng::Node* n = node; n; n = n->getParent())
-        if (n == ancestor) return true;
-    return false;
-}
-
 // The shortest path that finds `node` again: its name, then its named ancestors before it.
 std::string pathTo(const eng::Node* scene, const eng::Node* node) {
     std::string path = node->getName();
@@ -83,13 +77,16 @@ std::string InputRecorder::pathAt(const eng::Node* scene, eng::Vec2 p) {
         if (!writableName(n->getName())) continue;
         const DrawnNodes::Entry* entry = drawn.find(n);
         if (!entry || !n->isVisibleInTree()) continue;
+        // The player finds the node by its centre, which must be on the screen.
         const eng::Vec2 centre{entry->box.midX(), entry->box.midY()};
         if (!eng::Rect(0, 0, screen.width, screen.height).containsPoint(centre)) continue;
-        // Played back, the finger lands on the centre: it must press the same thing.
-        // (the picture pressed, or one it carries, such as a button's label).
-        const eng::Node* there = drawn.pictureAt(centre);
-        if (!there || !below(there, top)) continue;
-        if (std::string path = pathTo(scene, n); !path.empty()) return path;
+        // Played back, centre + offset must come out as this very point, to the bit.
+        const eng::Vec2 offset = p - centre;
+        if (!(centre + offset == p)) continue;
+        std::string path = pathTo(scene, n);
+        if (path.empty()) continue;
+        if (offset.x != 0 || offset.y != 0) path += " " + point(offset);
+        return path;
     }
     return {};
 }
@@ -132,8 +129,12 @@ void InputRecorder::record(const InputEvent& e, std::uint64_t frame, const eng::
                 press_.reset();
                 const std::uint64_t held = frame - p.frame;
                 if (!p.path.empty()) {
+                    // "PATH" or "PATH DX DY": hold takes its seconds between them.
+                    const std::size_t blank = p.path.find(' ');
+                    const std::string path = p.path.substr(0, blank);
+                    const std::string offset = blank == std::string::npos ? "" : p.path.substr(blank);
                     const std::string where = "  # at " + point(p.at);
-                    line(p.frame, (held == 1 ? "tap @" + p.path : "hold @" + p.path + " " + seconds(held)) + where);
+                    line(p.frame, (held == 1 ? "tap @" + path : "hold @" + path + " " + seconds(held)) + offset + where);
                     last_ = frame;
                     break;
                 }

@@ -3,11 +3,12 @@
 // same trace: every event the host hands the game is noted with the game frame it
 // came in, and the script says the same in its commands, one event a frame.
 //
-// A press that lands on a named node and lifts without moving is written by the
-// node's path (`tap @PATH`, or `hold @PATH S` for a longer press), so the script
-// still finds its button when the screen's layout changes; its exact point is kept in
-// a comment. Everything else is written as coordinates. Waits count game frames,
-// never wall time: a paused or slow window records the same script as a fast one.
+// A press that lands on a named node (or on an unnamed picture inside one) and lifts
+// without moving is written by the node's path and the point's offset from its
+// centre (`tap @PATH DX DY`, or `hold @PATH S DX DY` for a longer press), so the
+// script lands on the very same point and still finds its button when the screen's
+// layout changes. Everything else is written as coordinates. Waits count game
+// frames, never wall time: a paused or slow window records the same script as a fast one.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,8 +37,9 @@ public:
     /// True when something was recorded since the last save.
     bool changed() const { return changed_; }
 
-    /// The path by which a script finds the named node a finger pressed at `p`
-    /// (its centre must stand for `p`: the same picture on top there), or "".
+    /// How a script presses the point `p` by a node: its path and the offset from
+    /// the node's centre, written as "PATH" or "PATH DX DY"; "" when no named node
+    /// carries the picture pressed there.
     static std::string pathAt(const eng::Node* scene, eng::Vec2 p);
 
 private:

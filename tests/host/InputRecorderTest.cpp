@@ -1,5 +1,5 @@
-// What a recorded session becomes as a script: taps on named pictures by path,
-// everything else by coordinates, waits counted in game frames.
+// What a recorded session becomes as a script: taps on named pictures by path and
+// offset, everything else by coordinates, waits counted in game frames.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,9 +34,10 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         layer = runEmptyLayer();
-        // A named button at (100, 100); a named backdrop with an unnamed badge over
-        // its lower-left part; a picture whose name no script line can carry; two
-        // pictures of the same name, the second found only through its panel.
+        // A named button at (100, 100); a named backdrop (centre 600, 300) with an
+        // unnamed badge over its lower-left part; a picture whose name no script
+        // line can carry; two pictures of the same name, the second found only
+        // through its panel.
         picture("button", {100, 100}, {60, 40});
         Node* backdrop = picture("backdrop", {600, 300}, {400, 400});
         picture("", {450, 150}, {40, 40}, backdrop, {50, 50});
@@ -80,11 +81,11 @@ TEST_F(InputRecorderTest, EachKindOfPressIsWrittenAsTheCommandThatPlaysItAgain) 
         {"a tap on a named picture, by its path",
          {{at(Kind::Down, 110, 95), 3}, {at(Kind::Up, 110, 95), 4}},
          5,
-         "wait 0.1\ntap @button  # at 110 95\n"},
+         "wait 0.1\ntap @button 10 -5  # at 110 95\n"},
         {"a longer press on it: hold for as many frames",
          {{at(Kind::Down, 110, 95), 0}, {at(Kind::Up, 110, 95), 4}},
          5,
-         "hold @button 0.1333  # at 110 95\n"},
+         "hold @button 0.1333 10 -5  # at 110 95\n"},
         {"a press that moves: coordinates, one event a frame",
          {{at(Kind::Down, 100, 100), 0}, {at(Kind::Move, 120.5f, 100), 1}, {at(Kind::Up, 120.5f, 100), 5}},
          6,
@@ -93,19 +94,19 @@ TEST_F(InputRecorderTest, EachKindOfPressIsWrittenAsTheCommandThatPlaysItAgain) 
          {{at(Kind::Down, 900, 620), 0}, {at(Kind::Up, 900, 620), 1}},
          2,
          "tap 900 620\n"},
-        {"a tap on an unnamed badge: its named backdrop's centre would miss it",
+        {"a tap on an unnamed badge: by its named backdrop, from the backdrop's centre",
          {{at(Kind::Down, 450, 150), 0}, {at(Kind::Up, 450, 150), 1}},
          2,
-         "tap 450 150\n"},
+         "tap @backdrop -150 -150  # at 450 150\n"},
         {"a tap on the backdrop itself, by its path",
          {{at(Kind::Down, 700, 400), 0}, {at(Kind::Up, 700, 400), 1}},
          2,
-         "tap @backdrop  # at 700 400\n"},
+         "tap @backdrop 100 100  # at 700 400\n"},
         {"a name a script line cannot carry: coordinates",
          {{at(Kind::Down, 100, 500), 0}, {at(Kind::Up, 100, 500), 1}},
          2,
          "tap 100 500\n"},
-        {"a name found first elsewhere: through its named parent",
+        {"a name found first elsewhere: through its named parent (at its centre: no offset)",
          {{at(Kind::Down, 300, 500), 0}, {at(Kind::Up, 300, 500), 1}},
          2,
          "tap @panel/knob  # at 300 500\n"},

@@ -53,8 +53,9 @@ protected:
 };
 
 TEST_F(RecordProgramTest, ARecordedSessionPlaysBackToTheSameTrace) {
-    // Chapter 1's first steps: a drag, taps on named nodes, a held press, a tap on
-    // nothing, the back key and a stretch after the last touch.
+    // Chapter 1's first steps: a drag, a tap on a named node, a press held off its
+    // centre (where the girl looks depends on the point), a tap on nothing, the
+    // back key and a stretch after the last touch.
     std::ofstream(out / "session.script") << "waitfor entered name=GamePlaySceneFirst timeout 5\n"
                                              "waitfor timeline anim=handAnim timeout 15\n"
                                              "drag @workingBlanket @blanket0 12\n"
@@ -63,7 +64,7 @@ TEST_F(RecordProgramTest, ARecordedSessionPlaysBackToTheSameTrace) {
                                              "waitfor timeline anim=hand2Anim timeout 3\n"
                                              "drag @workingBlanket2 @blanket1 12\n"
                                              "waitfor timeline anim=girlHand2Anim timeout 6\n"
-                                             "hold @girl2 0.2\n"
+                                             "hold @girl2 0.2 6 -9\n"
                                              "wait 0.5\n"
                                              "tap 30 600\n"
                                              "key back\n"
