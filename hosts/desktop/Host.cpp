@@ -219,7 +219,10 @@ void Host::installAndroidSide() {
     AndroidSide* side = android_.get();
     NDKHelper::SetNativeSide([side](const std::string& text) { side->onMessage(text); });
     // A `native` line is what the Java side would hand to the JNI entry point.
-    hooks_.native = [](const std::string& text) { NDKHelper::ReceiveText(text); };
+    hooks_.native = [this](const std::string& text) {
+        if (recorder_) recorder_->recordNative(text, eng::Clock::frame());
+        NDKHelper::ReceiveText(text);
+    };
     hooks_.tick = [side] { side->tick(); };
     hooks_.overlay = [side](SDL_Renderer* r, int w, int h) { side->draw(r, w, h); };
     hooks_.pointer = [side](int x, int y, int w, int h) { return side->press(x, y, w, h); };

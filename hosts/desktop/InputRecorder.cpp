@@ -165,6 +165,15 @@ void InputRecorder::record(const InputEvent& e, std::uint64_t frame, const eng::
     }
 }
 
+void InputRecorder::recordNative(const std::string& text, std::uint64_t frame) {
+    if (press_) {
+        const Press p = *press_;
+        press_.reset();
+        line(p.frame, "down " + point(p.at));
+    }
+    line(frame, "native " + text);
+}
+
 std::string InputRecorder::script(std::uint64_t end) const {
     InputRecorder copy = *this;
     if (copy.press_) {

@@ -29,6 +29,9 @@ public:
     /// `e` reaches the game in game frame `frame`; `scene` is the one on the screen
     /// then (the node under the finger is looked for there; nullptr: none).
     void record(const InputEvent& e, std::uint64_t frame, const eng::Node* scene);
+    /// A message from the Android side handed to the game in game frame `frame` by a
+    /// script's `native` line (the stand-in's own replies come again by themselves).
+    void recordNative(const std::string& text, std::uint64_t frame);
     /// The script so far, ending with the wait up to game frame `end` (the first
     /// frame the session did not play).
     std::string script(std::uint64_t end) const;

@@ -138,16 +138,17 @@ TEST_F(InputRecorderTest, EachKindOfPressIsWrittenAsTheCommandThatPlaysItAgain) 
     for (const Case& c : cases) EXPECT_EQ(record(c.events, c.end), c.script) << c.what;
 }
 
-TEST_F(InputRecorderTest, SavedScriptStartsWithItsHeaderAndASaveClearsTheChange) {
+TEST_F(InputRecorderTest, SavedScriptStartsWithItsHeaderHoldsNativeLinesAndASaveClearsTheChange) {
     const auto folder = dir / "recordings";
     InputRecorder r("# header\n");
     EXPECT_FALSE(r.changed());
     r.record(at(Kind::Back, 0, 0), 0, nullptr);
     EXPECT_TRUE(r.changed());
+    r.recordNative("{\"calling_method_name\":\"onCloseReturn\"}", 3);
     std::string why;
-    ASSERT_TRUE(r.save((folder / "session.script").string(), 1, why)) << why;
+    ASSERT_TRUE(r.save((folder / "session.script").string(), 4, why)) << why;
     EXPECT_FALSE(r.changed());
-    EXPECT_EQ(r.script(1), "# header\nkey back\n");
+    EXPECT_EQ(r.script(4), "# header\nkey back\nwait 0.0667\nnative {\"calling_method_name\":\"onCloseReturn\"}\n");
     EXPECT_FALSE(r.save(folder.string(), 1, why)) << "a folder where the file should be";
     EXPECT_FALSE(why.empty());
     EXPECT_TRUE(std::filesystem::is_directory(folder));

@@ -55,7 +55,7 @@ protected:
 TEST_F(RecordProgramTest, ARecordedSessionPlaysBackToTheSameTrace) {
     // Chapter 1's first steps: a drag, a tap on a named node, a press held off its
     // centre (where the girl looks depends on the point), a tap on nothing, the
-    // back key and a stretch after the last touch.
+    // back key, a message from the Android side and a stretch after the last touch.
     std::ofstream(out / "session.script") << "waitfor entered name=GamePlaySceneFirst timeout 5\n"
                                              "waitfor timeline anim=handAnim timeout 15\n"
                                              "drag @workingBlanket @blanket0 12\n"
@@ -67,6 +67,7 @@ TEST_F(RecordProgramTest, ARecordedSessionPlaysBackToTheSameTrace) {
                                              "hold @girl2 0.2 6 -9\n"
                                              "wait 0.5\n"
                                              "tap 30 600\n"
+                                             "native {\"calling_method_name\":\"returnFromAD\"}\n"
                                              "key back\n"
                                              "wait 1.5\n";
     const std::string launch = "--scene GamePlaySceneFirst --seed 7 ";
@@ -78,6 +79,7 @@ TEST_F(RecordProgramTest, ARecordedSessionPlaysBackToTheSameTrace) {
     EXPECT_NE(recorded.find("hold @"), std::string::npos) << recorded;
     EXPECT_NE(recorded.find("\nmove "), std::string::npos) << recorded;
     EXPECT_NE(recorded.find("\nkey back\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("\nnative {"), std::string::npos) << recorded;
     EXPECT_EQ(recorded.find("waitfor"), std::string::npos) << "waits are game frames, not events";
 
     ASSERT_EQ(run(launch + "--script recorded.script --trace replayed.jsonl --writable b"), 0) << read(out / "log.txt");
