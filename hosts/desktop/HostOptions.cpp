@@ -65,6 +65,10 @@ std::string HostOptions::helpText() {
            "                   a tenth of the window height; 0: the banner never answers)\n"
            "  --interstitial S headless, the stand-in interstitial closes by itself after S seconds of\n"
            "                   game time (default 2; in a window, click its X); negative: none is shown\n"
+#ifdef BRAIDORA_INSPECTOR
+           "in the window: F1 shows every node's box and name (the one under the pointer in full),\n"
+           "               F2 pauses and resumes the game clock, F3 steps it one frame\n"
+#endif
            "script commands (one a line, '#' starts a comment; @PATH is NAME, #N or [PICTURE] joined by '/'):\n" +
            ScriptVerb::helpText() +
            "exit status: 0 done, 1 no window could be opened, 2 bad option or script line,\n"
