@@ -22,11 +22,9 @@ constexpr int kOtherTid = 95;
 // Lanes beyond the first of a span track: tid * 100 + lane.
 constexpr int kLaneStride = 100;
 
-std::string micros(double t) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.0f", std::max(0.0, t) * 1e6);
-    return buf;
-}
+long long microsOf(double t) { return std::llround(std::clamp(t, 0.0, 1e12) * 1e6); }
+
+std::string micros(double t) { return std::to_string(microsOf(t)); }
 
 std::string args(const eng::TraceEvent& e) {
     std::string out = "{\"t\":" + std::to_string(e.t);
@@ -68,7 +66,7 @@ void TraceEventFormat::instant(const eng::TraceEvent& e, int tid, const std::str
 std::string TraceEventFormat::complete(const Track& track, const Span& s, double end) const {
     const int tid = s.lane == 0 ? track.tid : track.tid * kLaneStride + s.lane;
     return "{\"ph\":\"X\",\"pid\":1,\"tid\":" + std::to_string(tid) + ",\"ts\":" + micros(s.start) +
-           ",\"dur\":" + micros(end - s.start) + ",\"name\":" + eng::jsonQuote(s.name) + ",\"cat\":" +
+           ",\"dur\":" + std::to_string(microsOf(end) - microsOf(s.start)) + ",\"name\":" + eng::jsonQuote(s.name) + ",\"cat\":" +
            eng::jsonQuote(s.cat) + ",\"args\":" + s.args + "}";
 }
 

@@ -133,3 +133,27 @@ TEST(TraceEventFormatTest, ScenesMusicSoundsAndTimelinesAreSpansAndTheRestInstan
         EXPECT_TRUE(found) << w.name;
     }
 }
+
+TEST(TraceEventFormatTest, SpansOnOneLaneNeverOverlapThoughFrameTimesRoundToMicroseconds) {
+    // Game times are whole frames of 1/30 s: a start and a length each rounded on
+    // their own ended a microsecond into the next span (15.866667 s for 3.666667 s
+    // before 19.533333 s), which a viewer shows as one span inside another.
+    TraceEventFormat format;
+    std::vector<std::string> out;
+    const char* names[] = {"Splash", "MainMenu", "GamePlaySceneSelection", "GamePlaySceneFirst"};
+    int frame = 476;
+    for (int i = 0; i < 40; ++i) {
+        format.add(ev(frame / 30.0, "scene", {{"name", names[i % 4]}}), out);
+        frame += 110 + i % 3;
+    }
+    format.finish(frame / 30.0, out);
+    long long lastEnd = 0;
+    int spans = 0;
+    for (const Seen& s : parse(out)) {
+        if (s.ph != "X") continue;
+        EXPECT_GE(s.ts, lastEnd) << s.name << " starts before the span before it ends";
+        lastEnd = s.ts + s.dur;
+        ++spans;
+    }
+    EXPECT_EQ(spans, 40);
+}
