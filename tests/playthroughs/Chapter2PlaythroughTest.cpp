@@ -7,7 +7,7 @@
 // The screenshots stay in test-output/chapter2/ for a person to look at.
 #include <filesystem>
 
-#include "PlaythroughTrace.h"
+#include "PlaythroughRun.h"
 
 using namespace playthrough;
 namespace fs = std::filesystem;
@@ -43,8 +43,8 @@ protected:
 }  // namespace
 
 TEST_F(Chapter2Playthrough, NothingTheGameAskedForIsMissing) {
-    for (auto& e : run->events)
-        if (e.type == "missing") ADD_FAILURE() << "missing " << e.fields["kind"] << " " << e.fields["name"];
+    for (const auto& e : run->trace.lines())
+        if (e.type == "missing") ADD_FAILURE() << "missing " << e.text("kind") << " " << e.text("name");
 }
 
 TEST_F(Chapter2Playthrough, TheCloudStoryKeepsItsTimes) {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "PlaythroughTrace.h"
+#include "PlaythroughRun.h"
 
 using namespace playthrough;
 namespace fs = std::filesystem;
@@ -52,8 +52,8 @@ protected:
 }  // namespace
 
 TEST_F(Chapter3Playthrough, NothingTheGameAskedForIsMissing) {
-    for (auto& e : run->events)
-        if (e.type == "missing") ADD_FAILURE() << "missing " << e.fields["kind"] << " " << e.fields["name"];
+    for (const auto& e : run->trace.lines())
+        if (e.type == "missing") ADD_FAILURE() << "missing " << e.text("kind") << " " << e.text("name");
 }
 
 TEST_F(Chapter3Playthrough, TheSparkleMarksTheFirstIngredientFourSecondsIn) {
