@@ -120,6 +120,9 @@ void GamePlaySceneSecond::lookUpNodes() {
     sittingPrinceTimeline = attachTimeline(sittingPrince, "princeSkeleton.csb", "breath");
     girl1 = part2->child("girl1");
     girl1Timeline = attachTimeline(girl1, "girl1Skeleton2ndScene.csb", "anim1");
+    eng::Node* head = girl1->path({"mainBone", "headBone"});
+    girl1Lip = head->child("lip");
+    girl1OpenLip = head->child("lip2");
     girl2 = part2->child("girl2");
     girl2Timeline = attachTimeline(girl2, "2ndScenegirl2Skeleton.csb");
     // She idles and dances by turns, whatever else her timeline was asked to play.
@@ -262,9 +265,8 @@ void GamePlaySceneSecond::feed(int row) {
     popups[r.girl - 1]->setVisible(false);
     itemEnabled(row) = false;
     if (r.girl == 1) {
-        eng::Node* head = girl1->path({"mainBone", "headBone"});
-        head->child("lip")->setVisible(false);
-        head->child("lip2")->setVisible(true);  // her mouth open from the first bite on
+        girl1Lip->setVisible(false);
+        girl1OpenLip->setVisible(true);  // her mouth open from the first bite on
     }
     panelTimeline->play(r.panelAnim, false);
     (r.girl == 1 ? girl1Timeline : girl2Timeline)->play("eating", true);

@@ -72,6 +72,8 @@ private:
     eng::TimelinePtr sittingPrinceTimeline;
     eng::Node* girl1 = nullptr;
     eng::TimelinePtr girl1Timeline;
+    eng::Node* girl1Lip = nullptr;
+    eng::Node* girl1OpenLip = nullptr;
     eng::Node* girl2 = nullptr;
     eng::TimelinePtr girl2Timeline;
     std::array<eng::Node*, 2> popups{};  // the first and the second girl's

@@ -71,7 +71,7 @@ constexpr std::array<MakingStep, 7> kMakingSteps = {{
     {"spoon", 4.25, "shampooAnim"},      // stirring
     {"bottle", 0, nullptr},              // pouring
 }};
-enum Step { wood, bowl, fire, firstColor, secondColor, stirring, pouring };
+enum Step { woodStep, bowlStep, fireStep, firstColorStep, secondColorStep, stirringStep, pouringStep };
 
 constexpr int kRestOfPanel = 0;  // a panel frame outside every hint: pausing there stops it
 constexpr float kBobX = 0, kBobY = 10, kBobTime = 0.25f;
@@ -109,6 +109,7 @@ void GamePlaySceneThird::lookUpNodes() {
     girl = part2->child("girl");
     girlTimeline = attachTimeline(girl, "girl2SkeletonScene3.csb", "anim1");
     woods = part2->child("woods");
+    bowl = {part2->child("bowlBack"), part2->child("bowlFront1"), part2->child("bowlFront2")};
     btn4 = part2->child("btn4");
     steam = part2->child("ParticleSteam");
     hairParticle = part2->child("hairParticle");
@@ -142,13 +143,13 @@ bool GamePlaySceneThird::onTouchBegan(eng::Touch& touch) {
     const Vec2 at = start.at;
     const Vec2 world = touch.getLocation();
     for (auto& ingredient : ingredients) ingredient.press(world);
-    if (pressed(woodButtonEnabled, wood, at)) addWood();
-    if (pressed(bowlButtonEnabled, bowl, at)) setBowl();
-    if (pressed(fireButtonEnabled, fire, at)) lightFire();
-    if (pressed(firstColorEnabled, firstColor, at)) pourFirstColor();
-    if (pressed(greenColorEnabled, secondColor, at)) pourGreenColor();
-    if (pressed(spoonEnabled, stirring, at)) stir();
-    if (pressed(bottleEnabled, pouring, at)) pourShampoo();
+    if (pressed(woodButtonEnabled, woodStep, at)) addWood();
+    if (pressed(bowlButtonEnabled, bowlStep, at)) setBowl();
+    if (pressed(fireButtonEnabled, fireStep, at)) lightFire();
+    if (pressed(firstColorEnabled, firstColorStep, at)) pourFirstColor();
+    if (pressed(greenColorEnabled, secondColorStep, at)) pourGreenColor();
+    if (pressed(spoonEnabled, stirringStep, at)) stir();
+    if (pressed(bottleEnabled, pouringStep, at)) pourShampoo();
     return true;
 }
 
@@ -272,20 +273,20 @@ void GamePlaySceneThird::addWood() {
     panelTimeline->gotoFrameAndPause(kRestOfPanel);
     woods->setVisible(true);
     woods->runAction(act::rotateBy(0.5, 360));
-    stepDoneAfter(wood);
+    stepDoneAfter(woodStep);
 }
 
 void GamePlaySceneThird::setBowl() {
     panelTimeline->gotoFrameAndPause(kRestOfPanel);
     playEffect(sfx::grid);
-    for (const char* part : {"bowlBack", "bowlFront1", "bowlFront2"}) part2->child(part)->setVisible(true);
-    stepDoneAfter(bowl);
+    for (eng::Node* part : bowl) part->setVisible(true);
+    stepDoneAfter(bowlStep);
 }
 
 void GamePlaySceneThird::lightFire() {
     panelTimeline->play("fireAnim", false);
     playEffect(sfx::grid);
-    stepDoneAfter(fire);
+    stepDoneAfter(fireStep);
 }
 
 void GamePlaySceneThird::pourFirstColor() {
@@ -294,7 +295,7 @@ void GamePlaySceneThird::pourFirstColor() {
     playEffect(sfx::drop, true);
     btn4->setVisible(false);
     // The dripping is heard until the colour is in.
-    stepDoneAfter(firstColor, [this] {
+    stepDoneAfter(firstColorStep, [this] {
         stopAllEffect();
         btn4->setVisible(true);
     });
@@ -304,14 +305,14 @@ void GamePlaySceneThird::pourGreenColor() {
     panelTimeline->play("color2Working", false);
     playEffect(sfx::grid);
     playEffect(sfx::drop, true);
-    stepDoneAfter(secondColor, [this] { stopAllEffect(); }, [this] { playEffect(sfx::mixIt); });
+    stepDoneAfter(secondColorStep, [this] { stopAllEffect(); }, [this] { playEffect(sfx::mixIt); });
 }
 
 void GamePlaySceneThird::stir() {
     panelTimeline->play("spoonWorking", false);
     steam->setVisible(true);
     playEffect(sfx::stirring);
-    stepDoneAfter(stirring, [this] { steam->setVisible(false); }, [this] { playEffect(sfx::onHair); });
+    stepDoneAfter(stirringStep, [this] { steam->setVisible(false); }, [this] { playEffect(sfx::onHair); });
 }
 
 void GamePlaySceneThird::pourShampoo() {

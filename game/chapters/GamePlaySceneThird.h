@@ -71,6 +71,7 @@ private:
     eng::Node* girl = nullptr;
     eng::TimelinePtr girlTimeline;
     eng::Node* woods = nullptr;
+    std::array<eng::Node*, 3> bowl{};  // its back and its two front parts
     eng::Node* btn4 = nullptr;
     eng::Node* steam = nullptr;
     eng::Node* hairParticle = nullptr;
