@@ -17,7 +17,6 @@ namespace {
 
 constexpr double kFrame = 1.0 / 30;
 constexpr double kJustBefore = 0.25;  // a node's state is checked this long before its moment
-constexpr const char* kScene = "gamePlayScene1.csb";
 constexpr const char* kPuzzle = "fairyPuzzle.csb";
 constexpr const char* kStick = "magicStick.csb";
 constexpr const char* kPopup = "blanketPopUp.csb";
