@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "game/chapters/GamePlaySceneSecond.h"
-#include "game/chapters/SleepingScenePlay.h"
+#include "support/ScreenPlay.h"
 
 using namespace eng;
 
@@ -22,14 +22,17 @@ constexpr Vec2 kPrinceAtTheTower{420, 140};  // where he stops below the window
 
 }  // namespace
 
-// The sleeping scene's player (touches, node paths, the trace) on a fresh contract scene.
-class GamePlaySceneSecondTest : public testing_support::SleepingScenePlay {
+// A fresh contract scene, played through touches, node paths and the trace.
+class GamePlaySceneSecondTest : public testing_support::ScreenPlay {
 protected:
     void SetUp() override {
-        SleepingScenePlay::SetUp();
+        ScreenPlay::SetUp();
         Director::instance().reset();
         Trace::instance().clear();
         Director::instance().runWithScene(GamePlaySceneSecond::createScene());
+    }
+    bool waitForAnim(const std::string& file, const std::string& anim, double seconds) {
+        return waitFor("timeline", {{"file", file}, {"anim", anim}}, seconds, mark());
     }
     bool visible(const std::string& path) {
         Node* n = node(path);

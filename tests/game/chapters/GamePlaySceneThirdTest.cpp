@@ -7,13 +7,12 @@
 #include <string>
 
 #include "game/chapters/GamePlaySceneThird.h"
-#include "game/chapters/SleepingScenePlay.h"
+#include "support/ScreenPlay.h"
 
 using namespace eng;
 
 namespace {
 
-// Named apart from the player fixture's own kScene (the sleeping scene's), which would hide it.
 constexpr const char* kShampooScene = "gamePlayScene3.csb";
 constexpr const char* kPanel = "3rdScenePart2.csb";
 constexpr const char* kInBasket = "sounds/shampoo-make/put-in-basket.mp3";
@@ -31,14 +30,17 @@ constexpr Vec2 kAwayFromTheBasket{300, 520};
 
 }  // namespace
 
-// The sleeping scene's player (touches, node paths, the trace) on a fresh shampoo scene.
-class GamePlaySceneThirdTest : public testing_support::SleepingScenePlay {
+// A fresh shampoo scene, played through touches, node paths and the trace.
+class GamePlaySceneThirdTest : public testing_support::ScreenPlay {
 protected:
     void SetUp() override {
-        SleepingScenePlay::SetUp();
+        ScreenPlay::SetUp();
         Director::instance().reset();
         Trace::instance().clear();
         Director::instance().runWithScene(GamePlaySceneThird::createScene());
+    }
+    bool waitForAnim(const std::string& file, const std::string& anim, double seconds) {
+        return waitFor("timeline", {{"file", file}, {"anim", anim}}, seconds, mark());
     }
     bool visible(const std::string& path) {
         Node* n = node(path);
