@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/nodes/Sprite.h"
 
@@ -34,6 +35,13 @@ void Timeline::play(const std::string& name, bool loop) {
     const Animation* a = data_->find(name);
     if (!a) {
         Trace::instance().missing("animation", data_->file + ":" + name);
+        return;
+    }
+    if (cancelled_) {
+        // Its node's stopAllActions() ended it: nothing would move, so the trace must not say it plays.
+        log("timeline %s does not run any more (its node's actions were stopped); %s is not played",
+            data_->file.c_str(), name.c_str());
+        Trace::instance().missing("timeline", data_->file + ":" + name);
         return;
     }
     Trace::instance().record("timeline", {{"file", data_->file}, {"anim", name}, {"loop", loop}});
