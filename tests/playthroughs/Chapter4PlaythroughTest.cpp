@@ -152,12 +152,14 @@ TEST_F(Chapter4Playthrough, EveryStepEndsInASmileAndABurst) {
     EXPECT_EQ(run.count("effect", effect(kBurst), 0, popup), 11);
 }
 
-TEST_F(Chapter4Playthrough, TheGirlIdlesBetweenHerSmiles) {
+TEST_F(Chapter4Playthrough, TheGirlIdlesBetweenHerSmilesInAMovingRoom) {
+    const std::size_t left = run.find("setting", setting("currScene", "5"));  // the next chapter is made
     for (const char* beat : {"anim1", "curlyAnim", "breath", "bubble"})
-        EXPECT_GT(run.count("timeline", anim(kGirl, beat)), 3) << beat;
-    for (const char* curtain : {"curtain1.csb", "curtain2.csb", "curtain3.csb"})
-        EXPECT_GE(run.count("timeline", {{"file", curtain}}), 1) << curtain;
-    EXPECT_EQ(run.count("timeline", anim("pigeon.csb", "fly")), 1);
+        EXPECT_GT(run.count("timeline", anim(kGirl, beat), 0, left), 3) << beat;
+    EXPECT_EQ(run.count("timeline", {{"file", "curtain1.csb"}, {"anim", "anim1"}, {"loop", "true"}}, 0, left), 3);
+    for (const char* once : {"curtain2.csb", "curtain3.csb", "vace1.csb", "vace2.csb", "vace3.csb"})
+        EXPECT_EQ(run.count("timeline", {{"file", once}, {"anim", "anim"}, {"loop", "true"}}, 0, left), 1) << once;
+    EXPECT_EQ(run.count("timeline", anim("pigeon.csb", "fly"), 0, left), 1);
 }
 
 TEST_F(Chapter4Playthrough, ScreenshotsAreKeptWithTheTestOutput) {
