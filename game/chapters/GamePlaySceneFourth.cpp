@@ -140,8 +140,8 @@ void GamePlaySceneFourth::makeSteps() {
                                    .letGo = [this, i] { rubbedToolLetGo(i); },
                                    .backHome = [this, i] { rubbedToolBackHome(i); }});
     }
-    // The towel lies folded as "btn3"; the one that works is shown when it is taken.
-    rubbedTools[kTowel].pickUpFrom(TapTarget(btn3));
+    // The towel that works lies hidden under its folded icon "btn3": the touch finds
+    // it there, and picking it up swaps the two.
     shower = TapTarget(btn2);
     steamer = TapTarget(root->child("steamerFront"));
     dryer = TapTarget(root->child("dryer"));

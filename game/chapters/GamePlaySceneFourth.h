@@ -87,8 +87,9 @@ private:
     //    rubbed tools also their drag flag (`dragging`): the mask brush has
     //    `maskBrushReady` / `draggingMaskBrush`, the towel `towelReady` /
     //    `draggingTowel`, the gel brush `gelBrushReady` / `draggingGelBrush`.
-    /// Steps 1, 3 and 4: the mask brush "brush1", the towel "workingTowel" (picked up
-    /// from "btn3") and the gel brush "brush2", in the order of their table.
+    /// Steps 1, 3 and 4: the mask brush "brush1", the towel "workingTowel" (hidden
+    /// under its icon "btn3" until it is taken) and the gel brush "brush2", in the
+    /// order of their table.
     std::array<DragItem, 3> rubbedTools;
     TapTarget shower;         ///< step 2, `showerReady`, "btn2"
     TapTarget steamer;        ///< step 5, `steamerReady`, "steamerFront"

@@ -40,7 +40,7 @@ protected:
         else
             start<GamePlaySceneSixth>();
         ASSERT_TRUE(waitForHint("btn1Anim", 12, 0));
-        seconds(1.2);  // scene 6 answers a second after its hint
+        seconds(3.2);  // the exit panel keeps the gate closed for 3 s, and scene 6 answers a second after its hint
         std::size_t from = mark();
         tap("btn1");
         ASSERT_TRUE(waitForHint("btn2Anim", 8, from));
