@@ -123,6 +123,7 @@ void GamePlaySceneFourth::makeSteps() {
     for (int i = 0; i < static_cast<int>(kRubbedTools.size()); ++i) {
         const RubbedTool& row = kRubbedTools[i];
         eng::Node* layer = girl.girl->path({"mainBone", "headBone", row.layer});
+        rubbedHands[i] = row.hintHand ? root->child(row.hintHand) : nullptr;
         rubbing[i] = Rubbing(this, {.layers = {layer},
                                     .unit = row.unit,
                                     .goal = row.goal,
@@ -130,8 +131,8 @@ void GamePlaySceneFourth::makeSteps() {
                                     .sound = row.sound,
                                     .soundEvery = kRubSoundEvery,
                                     .contact =
-                                        [this, hand = row.hintHand] {
-                                            if (hand) root->child(hand)->setVisible(false);
+                                        [this, i] {
+                                            if (rubbedHands[i]) rubbedHands[i]->setVisible(false);
                                         },
                                     .done = [this, i] { rubbedToolDone(i); }});
         rubbedTools[i] = DragItem(root->child(row.tool), {root->child(row.target)}, row.rest,
@@ -259,7 +260,7 @@ void GamePlaySceneFourth::rubbedToolFollowUp(int tool) {
 }
 
 void GamePlaySceneFourth::rubbedToolLetGo(int tool) {
-    if (const char* hand = kRubbedTools[tool].hintHand) root->child(hand)->setVisible(false);
+    if (rubbedHands[tool]) rubbedHands[tool]->setVisible(false);
 }
 
 void GamePlaySceneFourth::rubbedToolBackHome(int tool) {

@@ -91,6 +91,7 @@ private:
     /// under its icon "btn3" until it is taken) and the gel brush "brush2", in the
     /// order of their table.
     std::array<DragItem, 3> rubbedTools;
+    std::array<eng::Node*, 3> rubbedHands{};  ///< each tool's hint hand, or nothing (the towel)
     TapTarget shower;         ///< step 2, `showerReady`, "btn2"
     TapTarget steamer;        ///< step 5, `steamerReady`, "steamerFront"
     TapTarget dryer;          ///< step 6, `dryerReady`, "dryer"
