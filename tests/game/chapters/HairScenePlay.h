@@ -17,6 +17,8 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/ScreenCapture.h"
 #include "game/app/SettingsKeys.h"
+#include "game/chapters/GamePlaySceneFifth.h"
+#include "game/chapters/GamePlaySceneSixth.h"
 #include "support/EngineFixture.h"
 
 namespace testing_support {
@@ -137,6 +139,49 @@ protected:
     }
 
     static int styleVal() { return eng::SettingsStore::instance().getInt(key::styleVal, -1); }
+
+    /// The steps of the two hair chapters (5 and 6), each named after what the scene waits for.
+    enum class HairStage {
+        HandShower,  // the shower's hint is on and it answers
+        Brush,       // the brush's hint is on
+        Dropper,
+        GelHand,     // the gel hand shakes at the top
+        Dryer,
+        Grid,        // the magazine has brought the design grid in
+    };
+    /// A fresh scene 5 or 6 played up to `stage`.
+    void playHairUpTo(int scene, HairStage stage) {
+        sceneFile = scene == 5 ? "gamePlayScene5.csb" : "gamePlayScene6.csb";
+        if (scene == 5)
+            start<GamePlaySceneFifth>();
+        else
+            start<GamePlaySceneSixth>();
+        ASSERT_TRUE(waitForHint("btn1Anim", 12, 0));
+        seconds(3.2);  // the exit panel keeps the gate closed for 3 s, and scene 6 answers a second after its hint
+        if (stage == HairStage::HandShower) return;
+        std::size_t from = mark();
+        tap("btn1");
+        ASSERT_TRUE(waitForHint("btn2Anim", 8, from));
+        if (stage == HairStage::Brush) return;
+        from = mark();
+        rub("btn2", "dummyRect2", 250);
+        ASSERT_TRUE(waitForHint("btn3Anim", 2, from));
+        if (stage == HairStage::Dropper) return;
+        from = mark();
+        tap("btn3");
+        ASSERT_TRUE(waitFor("effect", {{"path", "sounds/completion.mp3"}}, 6, from));
+        seconds(0.7);
+        if (stage == HairStage::GelHand) return;
+        from = mark();
+        rub("gelHand", "dummyRect2", 255);
+        ASSERT_TRUE(waitForHint("btn4Anim", 2, from));
+        if (stage == HairStage::Dryer) return;
+        from = mark();
+        tap("btn4");
+        ASSERT_TRUE(waitForHint("magAnim", 14, from));
+        tap("magazine");
+        seconds(0.6);
+    }
 
     std::string sceneFile;  ///< the chapter's main file, whose timeline plays the hints
 };

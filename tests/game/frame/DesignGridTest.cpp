@@ -3,8 +3,6 @@
 // hair, with what differs between them written out.
 #include "game/frame/DesignGrid.h"
 
-#include "game/chapters/GamePlaySceneFifth.h"
-#include "game/chapters/GamePlaySceneSixth.h"
 #include "game/chapters/HairScenePlay.h"
 
 using namespace eng;
@@ -16,50 +14,22 @@ constexpr double kFrame = 1.0 / 30;
 
 struct Chapter {
     int scene;
-    const char* file;
     const char* design;  ///< path of a design, without its number
     const char* oldHair; ///< the hair the design replaces
     Vec2 combEnd;        ///< where the comb is once the design is revealed
     bool combVisibleAtEnd;
     std::array<Vec2, 4> rollerHomes;
 };
-const Chapter kFront = {5, "gamePlayScene5.csb", "girls/finalHairs", "girls/hairs", {517.11f, 114.49f}, true,
+const Chapter kFront = {5, "girls/finalHairs", "girls/hairs", {517.11f, 114.49f}, true,
                         {{{804.14f, 93.66f}, {785.1f, 124.46f}, {752.56f, 94.01f}, {769.54f, 108.33f}}}};
-const Chapter kBack = {6, "gamePlayScene6.csb", "h", "hair1", {1500, 320}, false,
+const Chapter kBack = {6, "h", "hair1", {1500, 320}, false,
                        {{{804.14f, 93.66f}, {785.1f, 124.46f}, {752.56f, 94.01f}, {769.54f, 108.33f}}}};
 
 }  // namespace
 
 class DesignGridTest : public HairScenePlay {
 protected:
-    /// A fresh scene 5 or 6 played up to the open design grid.
-    void playToTheGrid(const Chapter& c) {
-        sceneFile = c.file;
-        if (c.scene == 5)
-            start<GamePlaySceneFifth>();
-        else
-            start<GamePlaySceneSixth>();
-        ASSERT_TRUE(waitForHint("btn1Anim", 12, 0));
-        seconds(3.2);  // the exit panel keeps the gate closed for 3 s, and scene 6 answers a second after its hint
-        std::size_t from = mark();
-        tap("btn1");
-        ASSERT_TRUE(waitForHint("btn2Anim", 8, from));
-        from = mark();
-        rub("btn2", "dummyRect2", 250);
-        ASSERT_TRUE(waitForHint("btn3Anim", 2, from));
-        from = mark();
-        tap("btn3");
-        ASSERT_TRUE(waitFor("effect", {{"path", "sounds/completion.mp3"}}, 6, from));
-        seconds(0.7);
-        from = mark();
-        rub("gelHand", "dummyRect2", 255);
-        ASSERT_TRUE(waitForHint("btn4Anim", 2, from));
-        from = mark();
-        tap("btn4");
-        ASSERT_TRUE(waitForHint("magAnim", 14, from));
-        tap("magazine");
-        seconds(0.6);
-    }
+    void playToTheGrid(const Chapter& c) { playHairUpTo(c.scene, HairStage::Grid); }
     /// Confirms the grid and waits for the comb.
     void tick() {
         const std::size_t from = mark();
