@@ -179,6 +179,24 @@ TEST_F(ProgramTest, ACaptureInARelativeWritableFolderIsReadBack) {
     }
 }
 
+TEST_F(ProgramTest, TraceLinesStayValidUtf8WhateverTheAndroidSideSends) {
+    Run r = run("--trace trace.jsonl --script '" +
+                script("bytes.script", "wait 0.1\nnative {\"calling_method_name\":\"x\xFF\"}\nnative \xC0\xAF\xED\xA0\x80\nwait 0.1\n") +
+                "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(out / "trace.jsonl");
+    int lines = 0, received = 0;
+    for (std::string line; std::getline(in, line); ++lines) {
+        json_error_t err;
+        json_t* e = json_loads(line.c_str(), 0, &err);  // jansson refuses invalid UTF-8
+        EXPECT_TRUE(json_is_object(e)) << err.text << ": " << line;
+        received += line.find(R"("type":"receive")") != std::string::npos;
+        json_decref(e);
+    }
+    EXPECT_GT(lines, 0);
+    EXPECT_EQ(received, 2);
+}
+
 TEST_F(ProgramTest, BadScriptStopsTheRunBeforeTheGameWritesAnything) {
     Run r = run("--trace trace.jsonl --script '" + script("bad.script", "wait 1\ntap\n") + "'");
     EXPECT_EQ(r.status, 2);
