@@ -137,7 +137,7 @@ TEST_F(Chapter5Playthrough, StyleIsWrittenAtCreationAndByEachPick) {
     const std::size_t left = run.find("setting", setting("currScene", "6"));  // the next chapter is made
     std::vector<std::string> written;
     for (std::size_t i = 0; i < left; ++i)
-        if (run.events[i].matches("setting", {{"key", "styleVal"}})) written.push_back(run.events[i].fields.at("value"));
+        if (run.events[i].matches("setting", {{"key", "styleVal"}})) written.push_back(run.events[i].text("value"));
     EXPECT_EQ(written, (std::vector<std::string>{"2", "3", "1"}));
 }
 

@@ -150,7 +150,7 @@ TEST_F(Chapter6Playthrough, StyleIsWrittenAtCreationAndByThePick) {
     const std::size_t left = run.find("setting", setting("currScene", "7"));  // the next chapter is made
     std::vector<std::string> written;
     for (std::size_t i = 0; i < left; ++i)
-        if (run.events[i].matches("setting", {{"key", "styleVal"}})) written.push_back(run.events[i].fields.at("value"));
+        if (run.events[i].matches("setting", {{"key", "styleVal"}})) written.push_back(run.events[i].text("value"));
     EXPECT_EQ(written, (std::vector<std::string>{"2", "3"}));
 }
 

@@ -4,54 +4,30 @@
 // suite: events found in order, counted, and the game time between two of them.
 // Output (trace, host log, screenshots) stays in the suite's own test-output folder.
 #include <gtest/gtest.h>
-#include <jansson.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "support/TraceFile.h"
 
 namespace playthrough {
 
-using Fields = std::vector<std::pair<std::string, std::string>>;
-
-struct Event {
-    double t = 0;
-    std::string type;
-    std::map<std::string, std::string> fields;
-    bool matches(const std::string& wantType, const Fields& want) const {
-        if (type != wantType) return false;
-        for (auto& [k, v] : want) {
-            auto it = fields.find(k);
-            if (it == fields.end() || it->second != v) return false;
-        }
-        return true;
-    }
-};
-
-inline std::string textOf(json_t* v) {
-    if (json_is_string(v)) return json_string_value(v);
-    if (json_is_integer(v)) return std::to_string(json_integer_value(v));
-    if (json_is_real(v)) return std::to_string(json_real_value(v));
-    if (json_is_true(v)) return "true";
-    if (json_is_false(v)) return "false";
-    return "";
-}
+using Fields = testing_support::TraceFile::Match;
 
 /// What a run left: the host's exit status, the script line it stopped at, the events.
 struct Played {
     int status = -1;
     std::string hostError;
-    std::vector<Event> events;
+    std::vector<testing_support::TraceFile::Line> events;
 
-    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    static constexpr std::size_t npos = testing_support::TraceFile::npos;
 
     /// Plays `script` from a first launch that hands over to `scene`, in `out`.
     static Played play(const std::string& program, const std::string& scene, const std::string& script,
-                    const std::filesystem::path& out) {
+                       const std::filesystem::path& out) {
         Played run;
         std::error_code ec;
         std::filesystem::remove_all(out, ec);  // every run starts from a first launch
@@ -63,27 +39,7 @@ struct Played {
         std::ifstream log(out / "host.log");
         for (std::string line; std::getline(log, line);)
             if (line.find(".script:") != std::string::npos) run.hostError = line;
-        std::ifstream trace(out / "trace.jsonl");
-        for (std::string line; std::getline(trace, line);) {
-            json_error_t err;
-            json_t* o = json_loads(line.c_str(), 0, &err);
-            if (json_is_object(o)) {
-                Event e;
-                const char* key;
-                json_t* value;
-                json_object_foreach(o, key, value) {
-                    const std::string k = key;
-                    if (k == "type")
-                        e.type = textOf(value);
-                    else if (k == "t")
-                        e.t = json_number_value(value);
-                    else
-                        e.fields[k] = textOf(value);
-                }
-                run.events.push_back(std::move(e));
-            }
-            json_decref(o);
-        }
+        run.events = testing_support::TraceFile(out / "trace.jsonl").lines();
         return run;
     }
 
@@ -92,6 +48,7 @@ struct Played {
             if (events[i].matches(type, want)) return i;
         return npos;
     }
+    /// Events of that kind between `from` and `to` (the whole run by default).
     int count(const std::string& type, const Fields& want = {}, std::size_t from = 0, std::size_t to = npos) const {
         int n = 0;
         for (std::size_t i = from; i < events.size() && i < to; ++i) n += events[i].matches(type, want) ? 1 : 0;
@@ -145,7 +102,7 @@ protected:
 
 inline void expectNothingMissing(const Played& run) {
     for (auto& e : run.events)
-        if (e.type == "missing") ADD_FAILURE() << "missing " << e.fields.at("kind") << " " << e.fields.at("name");
+        if (e.type == "missing") ADD_FAILURE() << "missing " << e.text("kind") << " " << e.text("name");
 }
 
 inline void expectScreenshots(std::initializer_list<const char*> shots) {

@@ -1,8 +1,7 @@
 #pragma once
 // Plays one of the hair-care chapters (4, 5, 6) in-process on the real game data,
-// the way a player would: touches go through the event dispatcher, time passes in
-// whole frames, nodes are found by name like the host's @PATH, and each step waits
-// for the hint that announces the next one.
+// the way a player would (the touches, lookups and waits of ScreenPlay), each step
+// waiting for the hint that announces the next one.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,17 +18,14 @@
 #include "game/app/SettingsKeys.h"
 #include "game/chapters/GamePlaySceneFifth.h"
 #include "game/chapters/GamePlaySceneSixth.h"
-#include "support/EngineFixture.h"
+#include "support/ScreenPlay.h"
 
 namespace testing_support {
 
-class HairScenePlay : public EngineFixture {
+class HairScenePlay : public ScreenPlay {
 protected:
-    using Fields = std::vector<std::pair<std::string, std::string>>;
-
     void SetUp() override {
-        EngineFixture::SetUp();
-        useGameData();
+        ScreenPlay::SetUp();
         eng::ScreenCapture::instance().setBackend(nullptr);  // nothing can photograph the screen here
     }
 
@@ -45,62 +41,16 @@ protected:
         frames(1);
     }
 
-    /// Names separated by '/', each searched depth-first below the one before, from the running scene.
-    static eng::Node* node(const std::string& path) {
-        eng::Node* n = eng::Director::instance().getRunningScene();
-        std::size_t begin = 0;
-        while (n && begin <= path.size()) {
-            std::size_t end = path.find('/', begin);
-            if (end == std::string::npos) end = path.size();
-            n = n->findDescendant(path.substr(begin, end - begin));
-            begin = end + 1;
-        }
-        if (!n) ADD_FAILURE() << "no node @" << path;
-        return n;
-    }
     static int opacity(const std::string& path) {
         eng::Node* n = node(path);
+        if (!n) ADD_FAILURE() << "no node @" << path;
         return n ? n->getOpacity() : -1;
-    }
-    /// The centre of the node's box on the screen.
-    static eng::Vec2 centre(const std::string& path) {
-        eng::Node* n = node(path);
-        if (!n) return {};
-        eng::Size s = n->getContentSize();
-        eng::Rect box = n->getNodeToWorldTransform().applyRect(eng::Rect(0, 0, s.width, s.height));
-        return {box.midX(), box.midY()};
     }
     static ::testing::AssertionResult near(eng::Vec2 got, eng::Vec2 want, float tolerance = 0.05f) {
         if (std::fabs(got.x - want.x) <= tolerance && std::fabs(got.y - want.y) <= tolerance)
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "(" << got.x << ", " << got.y << ") is not (" << want.x << ", "
                                              << want.y << ")";
-    }
-
-    // -- one finger, one frame a step ------------------------------------------------
-    void down(eng::Vec2 p) {
-        eng::EventDispatcher::instance().touchBegan(0, p);
-        frames(1);
-    }
-    void move(eng::Vec2 p) {
-        eng::EventDispatcher::instance().touchMoved(0, p);
-        frames(1);
-    }
-    void up(eng::Vec2 p) {
-        eng::EventDispatcher::instance().touchEnded(0, p);
-        frames(1);
-    }
-    void tap(eng::Vec2 p) {
-        down(p);
-        up(p);
-    }
-    void tap(const std::string& path) { tap(centre(path)); }
-    /// Down on `from`, `moves` even steps onto `to`, up there.
-    void drag(const std::string& from, const std::string& to, int moves = 8) {
-        eng::Vec2 a = centre(from), b = centre(to);
-        down(a);
-        for (int i = 1; i <= moves; ++i) move(a + (b - a) * (static_cast<float>(i) / moves));
-        up(b);
     }
     /// Down on `from`, straight onto `to`, then `moves` moves there (each one touching), up.
     void rub(const std::string& from, const std::string& to, int moves) {
@@ -110,29 +60,6 @@ protected:
         up(b);
     }
 
-    // -- the trace -----------------------------------------------------------------------
-    static std::size_t mark() { return eng::Trace::instance().events().size(); }
-    static std::size_t find(const std::string& type, const Fields& match, std::size_t from = 0) {
-        return eng::Trace::instance().find(type, match, from);
-    }
-    static int countSince(std::size_t from, const std::string& type, const Fields& match = {}) {
-        int n = 0;
-        for (std::size_t i = find(type, match, from); i != eng::Trace::npos; i = find(type, match, i + 1)) ++n;
-        return n;
-    }
-    static int effectsSince(std::size_t from, const std::string& path) {
-        return countSince(from, "effect", {{"path", path}});
-    }
-    static double timeOf(std::size_t index) { return eng::Trace::instance().events()[index].t; }
-    /// Steps frames until the event is recorded (looking from `from`), at most `seconds` long.
-    bool waitFor(const std::string& type, const Fields& match, double seconds, std::size_t from) {
-        for (int i = 0; i <= static_cast<int>(seconds * 30); ++i) {
-            if (find(type, match, from) != eng::Trace::npos) return true;
-            frames(1);
-        }
-        ADD_FAILURE() << "no " << type << " event within " << seconds << " s";
-        return false;
-    }
     /// Waits for the scene timeline's hint `anim`, looking from trace position `from`.
     bool waitForHint(const std::string& anim, double seconds, std::size_t from) {
         return waitFor("timeline", {{"file", sceneFile}, {"anim", anim}}, seconds, from);
