@@ -1,5 +1,8 @@
 #include "game/chapters/GamePlaySceneFourth.h"
 
+#include <functional>
+#include <vector>
+
 #include "game/chapters/HairScenePlay.h"
 
 using namespace eng;
@@ -19,22 +22,43 @@ constexpr double kFrame = 1.0 / 30;
 
 class GamePlaySceneFourthTest : public HairScenePlay {
 protected:
-    enum class Stage { MaskBrush, Shower, Towel };
+    enum class Stage { MaskBrush, Shower, Towel, GelBrush, Steamer, Dryer, Oil, Gloves, Magazine, StyleChoice, Scissors };
 
-    /// A fresh spa scene played up to `stage`: that step's hint is on.
+    /// A fresh spa scene played up to `stage`: that step is ready (its hint is on).
     void playUpTo(Stage stage) {
         sceneFile = "gamePlayScene4.csb";
         start<GamePlaySceneFourth>();  // a fresh trace
         ASSERT_TRUE(waitForHint("btn1Anim", 12, 0));
-        std::size_t from = 0;
-        if (stage == Stage::MaskBrush) return;
-        from = mark();
-        rub("brush1", "dummyRect", 260);
-        ASSERT_TRUE(waitForHint("btn2Anim", 1, from));
-        if (stage == Stage::Shower) return;
-        from = mark();
-        tap("btn2");
-        ASSERT_TRUE(waitForHint("btn3Anim", 5, from));
+        struct Play {
+            Stage ready;                        // the step this play leaves ready
+            std::function<void()> play;
+            std::function<bool(std::size_t)> announced;
+        };
+        const std::vector<Play> plays = {
+            {Stage::Shower, [this] { rub("brush1", "dummyRect", 260); },
+             [this](std::size_t from) { return waitForHint("btn2Anim", 1, from); }},
+            {Stage::Towel, [this] { tap("btn2"); }, [this](std::size_t from) { return waitForHint("btn3Anim", 5, from); }},
+            {Stage::GelBrush, [this] { rub("btn3", "dummyRect", 260); },
+             [this](std::size_t from) { return waitForHint("btn4Anim", 1, from); }},
+            {Stage::Steamer, [this] { rub("brush2", "dummyRect2", 260); },
+             [this](std::size_t) { seconds(0.6); return node("handP_223")->isVisible(); }},
+            {Stage::Dryer, [this] { tap("steamerFront"); },
+             [this](std::size_t from) { return waitForHint("dryerAnim", 12, from); }},
+            {Stage::Oil, [this] { tap("dryer"); }, [this](std::size_t from) { return waitForHint("oilAnim", 7, from); }},
+            {Stage::Gloves, [this] { tap("oil"); }, [this](std::size_t from) { return waitForHint("glovesAnim", 3, from); }},
+            {Stage::Magazine, [this] { tap("glove"); },
+             [this](std::size_t from) { return waitForHint("magazineAnim", 7, from); }},
+            {Stage::StyleChoice, [this] { tap("magazine"); },
+             [this](std::size_t) { seconds(5.1); return node("magW/handP")->isVisible(); }},
+            {Stage::Scissors, [this] { tap("magW/girl2"); },
+             [this](std::size_t from) { return waitForHint("scissorAnim", 3, from); }},
+        };
+        for (const Play& p : plays) {
+            if (stage < p.ready) return;
+            const std::size_t from = mark();
+            p.play();
+            ASSERT_TRUE(p.announced(from));
+        }
     }
 };
 
@@ -144,4 +168,41 @@ TEST_F(GamePlaySceneFourthTest, TheGirlReallySmilesAfterAStep) {
         frames(1);
     }
     EXPECT_TRUE(smiled);
+}
+
+TEST_F(GamePlaySceneFourthTest, TappedStepsShowHideAndFadeOnTheirStorysTime) {
+    struct Case {
+        const char* what;
+        Stage stage;
+        const char* tool;
+        std::vector<Seen> seen;
+        std::vector<Faded> faded;
+    } cases[] = {
+        {"shower: the mask washes off as the drops come in 3.67 s",
+         Stage::Shower, "btn2",
+         {{0, "btn2", false}, {3.67, "btn2", true}},
+         {{1.835, kFaceMask, 128}, {3.7, kFaceMask, 0}, {1.835, kFaceDrops, 127}, {3.7, kFaceDrops, 255}}},
+        {"steamer: its hand goes, the gel steams away in 4 s",
+         Stage::Steamer, "steamerFront",
+         {{0, "handP_223", false}},
+         {{2, "girls/gel1Mask", 127}, {4.05, "girls/gel1Mask", 0}}},
+        {"gloves: the oil works in for 4 s and fades in 2 more",
+         Stage::Gloves, "glove",
+         {},
+         {{2, "girls/oilMask", 127}, {4, "girls/oilMask", 255}, {5, "girls/oilMask", 127}, {6.05, "girls/oilMask", 0}}},
+        {"the hairstyle chosen: its hand goes, the tick shows",
+         Stage::StyleChoice, "magW/girl2",
+         {{0, "magW/handP", false}, {0, "magW/tick", true}},
+         {}},
+        {"scissors: the long hair goes in 5.67 s, the new cut shows at 4 s",
+         Stage::Scissors, "scissor1",
+         {{4, "longHair1Bone", false}, {4, "leftHairBone1", false}, {4, "leftHairBone2", false},
+          {4, "leftHairBone3", false}, {4, "rollerBone", false}, {4, "rightHair1Bone", false}},
+         {{2, "girls/hairs", 165}, {3.9, "girls/final3Hairs", 0}, {4.05, "girls/final3Hairs", 255}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        playUpTo(c.stage);
+        expectAlong(tapAt(c.tool), c.seen, c.faded);
+    }
 }

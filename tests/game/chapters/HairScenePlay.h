@@ -4,6 +4,7 @@
 // waiting for the hint that announces the next one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -63,6 +64,64 @@ protected:
     /// Waits for the scene timeline's hint `anim`, looking from trace position `from`.
     bool waitForHint(const std::string& anim, double seconds, std::size_t from) {
         return waitFor("timeline", {{"file", sceneFile}, {"anim", anim}}, seconds, from);
+    }
+
+    /// A node shown or hidden at a moment of a step, or an opacity reached along a fade.
+    struct Seen {
+        double at;  ///< seconds after the step's moment
+        std::string path;
+        bool visible;  ///< from `at` on, and not a little before
+    };
+    struct Faded {
+        double at;
+        std::string path;
+        int opacity;  ///< at `at`, to within what a frame of the fade changes
+    };
+    /// Runs the game from `moment` (the game time of the press that started the step)
+    /// until the last expectation is due, sampling the nodes once a frame, then checks
+    /// each: a node's visibility flips within a frame of its time, and a fade passes
+    /// its value on time.
+    void expectAlong(double moment, const std::vector<Seen>& seen, const std::vector<Faded>& faded) {
+        constexpr double kFrame = 1.0 / 30, kBefore = 0.1;
+        double until = 0;
+        for (const auto& e : seen) until = std::max(until, e.at);
+        for (const auto& f : faded) until = std::max(until, f.at);
+        struct Sample {
+            double t;
+            std::vector<bool> visible;
+            std::vector<int> opacity;
+        };
+        std::vector<Sample> samples;
+        while (eng::Trace::instance().now() - moment <= until + 2 * kFrame) {
+            Sample sample{eng::Trace::instance().now() - moment, {}, {}};
+            for (const auto& e : seen) sample.visible.push_back(node(e.path) && node(e.path)->isVisible());
+            for (const auto& f : faded) sample.opacity.push_back(opacity(f.path));
+            samples.push_back(std::move(sample));
+            frames(1);
+        }
+        auto at = [&](double t) -> const Sample& {
+            for (const Sample& sample : samples)
+                if (sample.t >= t - 1e-6) return sample;
+            return samples.back();
+        };
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            const Seen& e = seen[i];
+            if (e.at >= kBefore) {
+                EXPECT_NE(at(e.at - kBefore).visible[i], e.visible) << e.path << " a little before " << e.at << " s";
+            }
+            EXPECT_EQ(at(e.at + kFrame).visible[i], e.visible) << e.path << " at " << e.at << " s";
+        }
+        for (std::size_t i = 0; i < faded.size(); ++i) {
+            const Faded& f = faded[i];
+            EXPECT_NEAR(at(f.at).opacity[i], f.opacity, 6) << f.path << " at " << f.at << " s";
+        }
+    }
+    /// A tap on the path's centre; answers the game time of the press.
+    double tapAt(const std::string& path) {
+        const eng::Vec2 p = centre(path);
+        const double t = eng::Trace::instance().now();
+        tap(p);
+        return t;
     }
 
     static int styleVal() { return eng::SettingsStore::instance().getInt(key::styleVal, -1); }
