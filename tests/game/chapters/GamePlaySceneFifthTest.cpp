@@ -63,3 +63,39 @@ TEST_F(GamePlaySceneFifthTest, NextLeadsToTheBackHairSilentlyInEveryState) {
         EXPECT_NE(find("effects-stop", {}, from), Trace::npos);
     }
 }
+
+TEST_F(GamePlaySceneFifthTest, TappedStepsShowHideAndFadeOnTheirStorysTime) {
+    struct Case {
+        const char* what;
+        HairStage stage;
+        const char* tool;
+        std::vector<Seen> seen;
+        std::vector<Faded> faded;
+    } cases[] = {
+        {"hand shower: drops in over 4 s, gone 0.5 s after 5.8 s", HairStage::HandShower, "btn1",
+         {},
+         {{2, "girls/hairDrops", 127}, {4.05, "girls/hairDrops", 255}, {5.8, "girls/hairDrops", 255}, {6.35, "girls/hairDrops", 0}}},
+        {"dropper: hidden while it works, the gel hand 0.5 s after", HairStage::Dropper, "btn3",
+         {{0, "btn3", false}, {4.83, "btn3", true}, {5.33, "gelHand", true}},
+         {}},
+        {"dryer: her hair blown one way, then the other", HairStage::Dryer, "btn4",
+         {{0.5, "girls/dryerHairLeft", true},
+          {1.5, "girls/dryerHairLeft", false},
+          {2.33, "girls/dryerHairRight", true},
+          {3.16, "girls/dryerHairRight", false},
+          {3.66, "girls/dryerHairLeft", true},
+          {4.49, "girls/dryerHairLeft", false},
+          {4.99, "girls/dryerHairRight", true},
+          {6.29, "girls/dryerHairRight", false}},
+         {}},
+        {"steamer: the rollers fade in 5.16 s and the curls show", HairStage::Steamer, "steamerBack",
+         {{0, "handPSteamer", false}},
+         {{2.58, "girls/roll1", 127}, {2.58, "girls/roll4", 127}, {5.2, "girls/roll2", 0},
+          {5.05, "girls/curl1", 0}, {5.2, "girls/curl1", 255}, {5.2, "girls/curl2", 255}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        playHairUpTo(5, c.stage);
+        expectAlong(tapAt(c.tool), c.seen, c.faded);
+    }
+}

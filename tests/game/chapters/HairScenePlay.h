@@ -134,6 +134,7 @@ protected:
         GelHand,     // the gel hand shakes at the top
         Dryer,
         Grid,        // the magazine has brought the design grid in
+        Steamer,     // design 2 combed in, the four rollers set, the steamer's hand shakes
     };
     /// A fresh scene 5 or 6 played up to `stage`.
     void playHairUpTo(int scene, HairStage stage) {
@@ -167,6 +168,23 @@ protected:
         ASSERT_TRUE(waitForHint("magAnim", 14, from));
         tap("magazine");
         seconds(0.6);
+        if (stage == HairStage::Grid) return;
+        from = mark();
+        tap("grid/tick");
+        ASSERT_TRUE(waitForHint("combAnim", 1, from));
+        for (int n = 0; n <= 4; ++n) {
+            from = mark();
+            if (n == 0)
+                rub("comb", "dummyRect2", 255);
+            else
+                drag("roller" + std::to_string(n), "dummyRect2", 8);
+            if (n < 4) {
+                ASSERT_TRUE(waitForHint("roller" + std::to_string(n + 1) + "Anim", 3, from));
+            } else {
+                ASSERT_TRUE(waitFor("effect", {{"path", "sounds/completion.mp3"}}, 3, from));
+                frames(1);
+            }
+        }
     }
 
     std::string sceneFile;  ///< the chapter's main file, whose timeline plays the hints
