@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/NumberCast.h"
 #include "engine/base/Trace.h"
 #include "engine/nodes/Sprite.h"
 
@@ -107,10 +108,10 @@ void Timeline::apply(const Animation& a, double frame) {
             case Track::Position: n->setPosition(v[0], v[1]); break;
             case Track::Scale: n->setScale(v[0], v[1]); break;
             case Track::Rotation: n->setRotation(v[0]); break;
-            case Track::Opacity: n->setOpacity(static_cast<std::uint8_t>(std::clamp(std::lround(v[0]), 0L, 255L))); break;
+            case Track::Opacity: n->setOpacity(static_cast<std::uint8_t>(roundedInt(v[0], 0, 255))); break;
             case Track::Visible: n->setVisible(v[0] != 0); break;
             case Track::Color: {
-                auto c = [](float x) { return static_cast<std::uint8_t>(std::clamp(std::lround(x), 0L, 255L)); };
+                auto c = [](float x) { return static_cast<std::uint8_t>(roundedInt(x, 0, 255)); };
                 n->setColor({c(v[0]), c(v[1]), c(v[2])});
                 break;
             }

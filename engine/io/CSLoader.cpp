@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/NumberCast.h"
 #include "engine/io/FileUtils.h"
 #include "engine/nodes/Button.h"
 #include "engine/nodes/Sprite.h"
@@ -75,8 +76,8 @@ void parseNode(json_t* o, NodeDesc& d, int depth) {
     d.rotation = f(json_object_get(o, "rotation"), 0);
     if (json_t* v = json_object_get(o, "visible"); json_is_boolean(v)) d.visible = json_is_true(v);
     if (json_t* v = json_object_get(o, "enabled"); json_is_boolean(v)) d.enabled = json_is_true(v);
-    d.opacity = static_cast<int>(f(json_object_get(o, "opacity"), 255));
-    d.z = static_cast<int>(f(json_object_get(o, "z"), 0));
+    d.opacity = clampedInt(f(json_object_get(o, "opacity"), 255), 0, 255);
+    d.z = clampedInt(f(json_object_get(o, "z"), 0));
     d.globalZ = f(json_object_get(o, "globalZ"), 0);
     if (json_t* c = json_object_get(o, "color"); json_is_array(c) && json_array_size(c) == 3) {
         auto ch = [&](size_t i) { return static_cast<std::uint8_t>(std::clamp(f(json_array_get(c, i), 255), 0.f, 255.f)); };

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "engine/base/Log.h"
+#include "engine/base/NumberCast.h"
 #include "engine/io/FileUtils.h"
 
 namespace eng {
@@ -30,7 +31,7 @@ bool ParticleSystem::parse(const std::string& text, ParticleConfig& c, std::stri
         return false;
     }
     c.duration = num(root, "duration", c.duration);
-    c.maxParticles = std::clamp(static_cast<int>(num(root, "maxParticles", c.maxParticles)), 0, 2000);
+    c.maxParticles = clampedInt(num(root, "maxParticles", c.maxParticles), 0, 2000);
     c.emissionRate = std::max(0.0, num(root, "emissionRate", c.emissionRate));
     c.life = std::max(0.01, num(root, "life", c.life));
     c.lifeVar = num(root, "lifeVar", c.lifeVar);
