@@ -39,11 +39,13 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
+# A new architecture has no package lists yet. apt waits for another apt rather than
+# failing on its lock.
 if [ ${#missing[@]} -gt 0 ] || [ $added -eq 1 ]; then
-  echo "Installing: ${missing[*]}"
-  # Waits for another apt rather than failing on its lock.
-  apt_opts=(-o DPkg::Lock::Timeout=600 -y --no-install-recommends)
   locked apt-get -o DPkg::Lock::Timeout=600 update
-  [ ${#missing[@]} -gt 0 ] && DEBIAN_FRONTEND=noninteractive locked apt-get install "${apt_opts[@]}" "${missing[@]}"
 fi
-exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  locked env DEBIAN_FRONTEND=noninteractive apt-get install -o DPkg::Lock::Timeout=600 -y --no-install-recommends \
+    "${missing[@]}"
+fi
