@@ -13,6 +13,8 @@ for a in "${arches[@]}"; do
     "libstdc++6:$a"
     "libjansson-dev:$a" "libsqlite3-dev:$a" "libcurl4-openssl-dev:$a"
     "libgtest-dev:$a" "libgmock-dev:$a"
+    # Tests of the web side answer from an HTTP server of their own on loopback.
+    "libcpp-httplib-dev:$a"
   )
 done
 
