@@ -30,9 +30,10 @@ for target in "${targets[@]}"; do
   dir=build-$target
   start=$SECONDS
   # Optimised as the native build is, without its debug information: half the time
-  # of a cross build goes into writing it.
+  # of a cross build goes into writing it. Warnings fail: on 32 bits a printf format
+  # that does not match an int64_t or a size_t is a wrong value, not a nicety.
   cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DBRAIDORA_ASSETGEN="$assetgen" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS=-Werror >/dev/null
   cmake --build "$dir" -j "$jobs"
   built=$SECONDS
   # Every test case is its own process, so ctest spreads them over the cores; the
