@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 scripts/cross-setup.sh
 jobs=$(nproc)
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(arm64 armhf)
+if [ ${#targets[@]} -eq 0 ]; then targets=(arm64 armhf); fi
 
 # The asset generator runs here, on the build machine.
 native=${NATIVE_BUILD:-build}
@@ -29,8 +29,8 @@ for target in "${targets[@]}"; do
   esac
   dir=build-$target
   start=$SECONDS
-  # Optimised as the native build is, without its debug information: half the time
-  # of a cross build goes into writing it. Warnings fail: on 32 bits a printf format
+  # Optimised as the native build is, without its debug information (a third of a
+  # cross build's time goes into writing it). Warnings fail: on 32 bits a printf format
   # that does not match an int64_t or a size_t is a wrong value, not a nicety.
   cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DBRAIDORA_ASSETGEN="$assetgen" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS=-Werror >/dev/null
