@@ -22,6 +22,7 @@
 #include "game/app/AppDelegate.h"
 #include "game/app/SceneFactory.h"
 #include "game/promo/NDKHelper.h"
+#include "game/promo/PromoLinks.h"
 #include "game/screens/Policy.h"
 #include "hosts/desktop/AndroidSide.h"
 #include "hosts/desktop/FrameWriter.h"
@@ -146,6 +147,9 @@ int Host::launch() {
     });
 
     installAndroidSide();
+    // Web replies and downloads are polled by the engine's frame loop; only where
+    // they come from is the host's to say.
+    if (!options_.promoServer.empty()) PromoLinks::pointAt(options_.promoServer);
 
     auto capture = std::make_unique<HostCapture>();
     capture_ = capture.get();
