@@ -31,6 +31,11 @@ protected:
         SettingsStore::instance().setBool(key::effectState, true);
         Director::instance().runWithScene(createStoryScene(scene));
     }
+    /// Entered, and past the exit panel's 3 s of closed gate.
+    void enterPlayable(int scene) {
+        enter(scene);
+        seconds(3);
+    }
     static Node* layer() { return Director::instance().getRunningScene()->getChildren().front().get(); }
     /// The layer's sprite showing `picture`, or nullptr.
     static Sprite* hud(const std::string& picture) {
@@ -57,7 +62,7 @@ TEST_F(StoryFrameTest, FailedCaptureReopensTheGateAndRestoresTheButtonsWithoutAT
     } cases[] = {{5, true}, {6, true}, {7, true}, {8, false}, {9, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
-        enter(c.scene);
+        enterPlayable(c.scene);
         Sprite* capture = hud("capture.png");
         ASSERT_NE(capture, nullptr);
         tap(frameValues(c.scene).capture);
@@ -86,7 +91,7 @@ TEST_F(StoryFrameTest, FailedCaptureReopensTheGateAndRestoresTheButtonsWithoutAT
 TEST_F(StoryFrameTest, ScenesOneToFourNeverAnswerTheCaptureButton) {
     for (int scene = 1; scene <= 4; ++scene) {
         SCOPED_TRACE(scene);
-        enter(scene);
+        enterPlayable(scene);
         EXPECT_EQ(hud("capture.png"), nullptr) << "made but never shown";
         tap({920, 400});
         frames(2);
@@ -96,13 +101,17 @@ TEST_F(StoryFrameTest, ScenesOneToFourNeverAnswerTheCaptureButton) {
     }
 }
 
-TEST_F(StoryFrameTest, NextLeadsToTheFollowingChapterRightAfterEntry) {
+TEST_F(StoryFrameTest, NextLeadsToTheFollowingChapterAsSoonAsTheGateOpens) {
     const char* names[] = {"GamePlaySceneSecond", "GamePlaySceneThird", "GamePlaySceneFourth",
                            "GamePlaySceneFifth",  "GamePlaySceneSixth", "GamePlaySceneSeventh",
                            "GamePlaySceneEight",  "GamePlaySceneNinth", "GamePlaySceneTenth"};
     for (int scene = 1; scene <= 9; ++scene) {
         SCOPED_TRACE(scene);
         enter(scene);
+        seconds(3 - 1.0 / 30);
+        tap(frameValues(scene).next);
+        EXPECT_EQ(eventsOf("scene").size(), 1u) << "refused while the exit panel keeps the gate closed";
+        frames(1);
         tap(frameValues(scene).next);
         auto scenes = eventsOf("scene");
         ASSERT_EQ(scenes.size(), 2u);
