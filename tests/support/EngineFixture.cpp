@@ -1,12 +1,15 @@
 #include "support/EngineFixture.h"
 
+#include <chrono>
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/io/CSLoader.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/SettingsStore.h"
+#include "engine/io/WebClient.h"
 #include "engine/nodes/Layer.h"
 #include "engine/platform/Director.h"
 
@@ -43,9 +46,12 @@ void EngineFixture::SetUp() {
     eng::SettingsStore::instance().open((dir / "writable" / "settings.db").string());
     eng::Trace::instance().clear();
     eng::Trace::instance().setSink(nullptr);
+    eng::WebClient::instance().reset();
 }
 
 void EngineFixture::TearDown() {
+    // A reply still on its way must not reach the next test's objects.
+    eng::WebClient::instance().reset();
     eng::Director::instance().reset();
     eng::SettingsStore::instance().close();
     eng::Trace::instance().clear();
@@ -106,6 +112,20 @@ int EngineFixture::countOf(const std::string& type, const std::string& key, cons
     for (auto& e : eng::Trace::instance().events())
         if (e.type == type && (key.empty() || e.text(key) == value)) ++n;
     return n;
+}
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+bool EngineFixture::framesUntil(const std::function<bool()>& done, double wallSeconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 }  // namespace testing_support
