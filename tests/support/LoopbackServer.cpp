@@ -4,7 +4,7 @@
 
 namespace testing_support {
 
-LoopbackServer::LoopbackServer() = default;
+LoopbackServer::LoopbackServer() : port_(server_.bind_to_any_port("127.0.0.1")) {}
 
 LoopbackServer::~LoopbackServer() {
     server_.stop();
@@ -66,7 +66,6 @@ void LoopbackServer::redirect(const std::string& path, const std::string& locati
 }
 
 bool LoopbackServer::start() {
-    port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) return false;
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     return true;

@@ -1,8 +1,9 @@
 #pragma once
 // A real HTTP server inside the test process, on 127.0.0.1 and a port the system
 // picks, for the web client, the downloader and the promotion side to talk to.
-// Routes are set before `start()`; handlers run on the server's own threads, so
-// what they share with the test goes through `hits()`, which is locked.
+// The port is taken when the server is made, so bodies can name its address; routes
+// are set before `start()`. Handlers run on the server's own threads, so what they
+// share with the test goes through `hits()`, which is locked.
 #include <httplib.h>
 
 #include <map>
@@ -32,6 +33,7 @@ public:
 
     /// Listens; false when no port could be had.
     bool start();
+    bool bound() const { return port_ > 0; }
     /// "http://127.0.0.1:PORT"
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
     /// How often the path has been asked for.
