@@ -10,6 +10,7 @@
 
 #include "engine/io/FileUtils.h"
 #include "engine/io/SettingsStore.h"
+#include "engine/platform/Application.h"
 #include "game/app/SettingsKeys.h"
 #include "game/promo/NDKHelper.h"
 #include "game/promo/PromoLinks.h"
@@ -89,6 +90,10 @@ protected:
         store.setBool(key::downloadExitImageComplete, true);
     }
 
+    /// The open-URL service is the application's: addresses handed to it land in the trace.
+    struct TestApplication : eng::Application {
+        bool applicationDidFinishLaunching() override { return true; }
+    } application;
     testing_support::LoopbackServer server;
     std::vector<std::string> sent;
 };
