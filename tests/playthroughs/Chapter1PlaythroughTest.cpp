@@ -5,7 +5,6 @@
 // chapter 2, and nothing the game asked for missing. The screenshots stay in
 // test-output/chapter1/ for a person to look at.
 #include <gtest/gtest.h>
-#include <jansson.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,66 +15,22 @@
 #include <utility>
 #include <vector>
 
+#include "PlaythroughRun.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Event {
-    std::string type;
-    std::map<std::string, std::string> fields;
-    bool matches(const std::string& t, const std::vector<std::pair<std::string, std::string>>& want) const {
-        if (type != t) return false;
-        for (auto& [k, v] : want) {
-            auto it = fields.find(k);
-            if (it == fields.end() || it->second != v) return false;
-        }
-        return true;
-    }
-};
-
-std::string textOf(json_t* v) {
-    if (json_is_string(v)) return json_string_value(v);
-    if (json_is_integer(v)) return std::to_string(json_integer_value(v));
-    if (json_is_real(v)) return std::to_string(json_real_value(v));
-    if (json_is_true(v)) return "true";
-    if (json_is_false(v)) return "false";
-    return "";
-}
+using playthrough::Event;
 
 class Chapter1Playthrough : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        const fs::path out = PLAYTHROUGH_OUT;
-        std::error_code ec;
-        fs::remove_all(out, ec);  // every run starts from a first launch
-        fs::create_directories(out);
-        const std::string command = "cd '" + out.string() + "' && '" BRAIDORA_PROGRAM "' --headless" +
-                                    " --scene GamePlaySceneFirst --script '" PLAYTHROUGH_SCRIPT "'" +
-                                    " --trace trace.jsonl --writable writable > host.log 2>&1";
-        status = std::system(command.c_str());
-        std::ifstream log(out / "host.log");
-        for (std::string line; std::getline(log, line);)
-            if (line.find(".script:") != std::string::npos) hostError = line;
-        std::ifstream trace(out / "trace.jsonl");
-        for (std::string line; std::getline(trace, line);) {
-            json_error_t err;
-            json_t* o = json_loads(line.c_str(), 0, &err);
-            if (!json_is_object(o)) {
-                json_decref(o);
-                continue;
-            }
-            Event e;
-            const char* key;
-            json_t* value;
-            json_object_foreach(o, key, value) {
-                if (std::string(key) == "type")
-                    e.type = textOf(value);
-                else
-                    e.fields[key] = textOf(value);
-            }
-            events.push_back(std::move(e));
-            json_decref(o);
-        }
+        auto run = playthrough::Run::play(PLAYTHROUGH_OUT, BRAIDORA_PROGRAM, PLAYTHROUGH_SCRIPT,
+                                          "--scene GamePlaySceneFirst");
+        status = run.status;
+        hostError = run.hostError;
+        events = std::move(run.events);
     }
 
     void SetUp() override {
