@@ -59,9 +59,10 @@ std::string HostOptions::helpText() {
            "                   a tenth of the window height; 0: the banner never answers)\n"
            "  --interstitial S headless, the stand-in interstitial closes by itself after S seconds of\n"
            "                   game time (default 2; in a window, click its X); negative: none is shown\n"
-           "  --promo-server URL  fetch the promotion feeds from URL/exit.txt and URL/promotion.txt (and\n"
-           "                   the privacy page URL/privacy.html) instead of the build's addresses;\n"
-           "                   http:// or https:// only (tools/promoserver serves made-up ones on loopback)\n"
+           "  --promo-server URL\n"
+           "                   the promotion feeds from URL/exit.txt and URL/promotion.txt, the privacy\n"
+           "                   page URL/privacy.html, instead of the build's addresses (http or https;\n"
+           "                   build/bin/promoserver serves made-up ones on loopback)\n"
            "exit status: 0 done, 1 no window could be opened, 2 bad option or script line,\n"
            "             3 a script command could not be carried out";
 }
