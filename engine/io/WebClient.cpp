@@ -113,7 +113,8 @@ void WebClient::poll() {
     }
     std::vector<WebReply> replies;
     std::vector<Done> calls;
-    for (auto& [req, code] : ended) {
+    for (const auto& [ended_request, code] : ended) {
+        Request* const req = ended_request;
         auto it = std::find_if(impl_->requests.begin(), impl_->requests.end(),
                                [req](const std::unique_ptr<Request>& p) { return p.get() == req; });
         if (it == impl_->requests.end()) continue;

@@ -1,18 +1,12 @@
 #include "game/promo/exitMenu.h"
 
-#include <cstdlib>
-
 #include "engine/actions/Actions.h"
 #include "engine/events/EventDispatcher.h"
-#include "engine/io/CSLoader.h"
 #include "engine/io/SettingsStore.h"
-#include "engine/platform/Director.h"
 #include "game/app/SettingsKeys.h"
-#include "game/promo/ExitFeed.h"
 #include "game/promo/NDKHelper.h"
 #include "game/promo/PromoLinks.h"
 #include "game/promo/Promotion.h"
-#include "game/promo/StoreLink.h"
 
 namespace act = eng::act;
 
@@ -20,10 +14,6 @@ namespace {
 
 constexpr int kBackKeyPriority = 3;
 constexpr double kBusySeconds = 3;
-
-bool hit(eng::Node* node, eng::Vec2 p) {
-    return node && !node->isStandIn() && node->getBoundingBox().containsPoint(p);
-}
 
 }  // namespace
 
@@ -56,7 +46,6 @@ bool exitMenu::init(eng::Menu* menu, eng::Layer* layer) {
 
     open_ = false;
     busy_ = true;
-    row_ = 0;
     disableSceneTouch();
     runAction(act::sequence({act::wait(kBusySeconds), act::call([this] {
                                  busy_ = false;
@@ -75,21 +64,6 @@ bool exitMenu::init(eng::Menu* menu, eng::Layer* layer) {
     return true;
 }
 
-void exitMenu::loadPanel(const std::string& file) {
-    if (panel_) panel_->removeFromParent();
-    auto node = eng::CSLoader::createNode(file);
-    panel_ = node.get();
-    panel_->setPosition(480, 320);
-    panel_->setAnchorPoint({0.5f, 0.5f});
-    panel_->setGlobalZOrder(20);
-    addChild(node, 0);
-    timeline_ = eng::CSLoader::createTimeline(file);
-    panel_->runAction(timeline_);
-    timeline_->gotoFrameAndPause(0);
-    rate_ = nullptr;
-    app1_ = app2_ = nullptr;
-}
-
 void exitMenu::listenForBackKey() {
     if (keyListening_) return;
     keyListening_ = true;
@@ -104,12 +78,7 @@ void exitMenu::buildPlainPanel() {
     busy_ = false;
     open_ = false;
     listenForBackKey();
-    loadPanel("exitMenu.csb");
-    text_ = panel_->child("text");
-    eng::Node* title = text_->child("Sprite_1");
-    title->setPosition(title->getPosition().x, title->getPosition().y + 80);
-    yes_ = text_->child("yes");
-    no_ = text_->child("no");
+    dialog_.buildPlain(this);
 }
 
 void exitMenu::onExitFeedReply(const eng::WebReply& reply) {
@@ -117,35 +86,10 @@ void exitMenu::onExitFeedReply(const eng::WebReply& reply) {
         buildPlainPanel();
         return;
     }
-    buildPromotionPanel();
-}
-
-void exitMenu::buildPromotionPanel() {
-    loadPanel("exitMenuLand.csb");
-    busy_ = false;
-    text_ = panel_->child("text");
-    rate_ = text_->child("rateus");
-    yes_ = text_->child("yes");
-    no_ = text_->child("no");
-    eng::Sprite* a1 = text_->child<eng::Sprite>("exitAd_0");
-    eng::Sprite* a2 = text_->child<eng::Sprite>("exitAd_1");
-
-    // The cached feed, not the reply: it is the one the picture on disk came with.
-    auto& store = eng::SettingsStore::instance();
-    ids_ = ExitFeed::parse(store.getString(key::rulesExitMetaResponce, "NULL")).ids;
+    dialog_.buildWithPromotion(this);
     busy_ = false;
     open_ = false;
     listenForBackKey();
-
-    const std::string picture = store.getString(key::exitImagePath, "NULL");
-    if (picture == "NULL" || picture.empty()) {
-        buildPlainPanel();
-        return;
-    }
-    app1_ = a1;
-    app2_ = a2;
-    app1_->setTexture(picture);
-    app2_->setTexture(picture);
 }
 
 void exitMenu::toggle() {
@@ -157,17 +101,12 @@ void exitMenu::toggle() {
 }
 
 void exitMenu::openPanel() {
-    if (hasPromotion()) {
-        row_ = static_cast<int>(lrand48() % 2);
-        const float y = row_ == 0 ? 0 : kTile;
-        app1_->setTextureRect(eng::Rect(0, y, kTile, kTile));
-        app2_->setTextureRect(eng::Rect(kTile, y, kTile, kTile));
-    }
+    dialog_.chooseTiles();
     open_ = true;
     NDKHelper::SendMessageWithParams("hideAd", nullptr);
     if (auto* h = host_.get()) h->setScaleY(1);
     disableSceneTouch();
-    timeline_->play("exitIn", false);
+    dialog_.play("exitIn");
     if (auto* m = menu_.get()) m->setEnabled(false);
 }
 
@@ -182,27 +121,12 @@ void exitMenu::closePanel() {
         if (auto* h = host_.get()) h->setScaleY(1);
     }
     runAction(act::sequence({act::wait(0.5), act::call([this] { enableSceneTouch(); })}));
-    timeline_->play("exitOut", false);
+    dialog_.play("exitOut");
     if (auto* m = menu_.get()) m->setEnabled(true);
 }
 
 bool exitMenu::onTouchBegan(eng::Touch& touch) {
-    if (busy_ || !text_) return false;
-    const eng::Vec2 p = text_->convertToNodeSpace(touch.getLocation());
-    // Every button is tested on the same touch; slid out, they are far from any finger.
-    if (hit(no_, p)) closePanel();
-    if (hit(rate_, p)) {
-        closePanel();
-        StoreLink::open(kOwnStoreId);
-    }
-    if (hit(app1_, p)) {
-        closePanel();
-        StoreLink::open(row_ == 0 ? ids_[0] : ids_[2]);
-    }
-    if (hit(app2_, p)) {
-        closePanel();
-        StoreLink::open(row_ == 0 ? ids_[1] : ids_[3]);
-    }
-    if (hit(yes_, p)) eng::Director::instance().end();
+    if (busy_) return false;
+    dialog_.press(touch.getLocation(), [this] { closePanel(); });
     return false;
 }

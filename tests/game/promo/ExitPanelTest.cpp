@@ -18,7 +18,7 @@ const std::string kShowAd = R"({"calling_method_name":"showAd"})";
 
 class PanelHost : public loadAd {
 public:
-    bool init() { return Layer::init(); }
+    bool init() override { return Layer::init(); }
 };
 
 }  // namespace
@@ -76,12 +76,12 @@ protected:
 TEST_F(ExitPanelTest, WithNoPictureThePlainPanelIsBuiltAtOnceAndTheGateOpensAfterThreeSeconds) {
     attach();
     ASSERT_TRUE(panel->isBuilt());
-    EXPECT_FALSE(panel->hasPromotion());
-    EXPECT_EQ(panel->rateButton(), nullptr);
+    EXPECT_FALSE(panel->dialog().hasPromotion());
+    EXPECT_EQ(panel->dialog().rate(), nullptr);
     EXPECT_EQ(countOf("timeline-pause", "file", "exitMenu.csb"), 1);
-    EXPECT_EQ(panel->panel()->getPosition(), Vec2(480, 320));
-    EXPECT_FLOAT_EQ(panel->panel()->getGlobalZOrder(), 20);
-    EXPECT_EQ(panel->textNode()->getChildByName("Sprite_1")->getPosition(), Vec2(280, 260)) << "moved up by 80";
+    EXPECT_EQ(panel->dialog().root()->getPosition(), Vec2(480, 320));
+    EXPECT_FLOAT_EQ(panel->dialog().root()->getGlobalZOrder(), 20);
+    EXPECT_EQ(panel->dialog().text()->getChildByName("Sprite_1")->getPosition(), Vec2(280, 260)) << "moved up by 80";
     EXPECT_FALSE(gateOpen());
     seconds(3 - kFrame);
     EXPECT_FALSE(gateOpen());
@@ -123,13 +123,13 @@ TEST_F(ExitPanelTest, NoClosesYesQuitsAndSlidOutTheButtonsAreOutOfReach) {
     EXPECT_EQ(countOf("quit"), 0) << "the panel is above the screen while closed";
 
     openPanel();
-    tap(panel->noButton());
+    tap(panel->dialog().no());
     EXPECT_FALSE(panel->isOpen());
     EXPECT_EQ(timelines("exitMenu.csb", "exitOut"), 1);
     EXPECT_EQ(countOf("quit"), 0);
 
     openPanel();
-    tap(panel->yesButton());
+    tap(panel->dialog().yes());
     EXPECT_EQ(countOf("quit"), 1);
 }
 
@@ -147,7 +147,7 @@ TEST_F(ExitPanelTest, TouchesAreIgnoredWhileBusyAndReachTheScreenBeneath) {
     ASSERT_TRUE(waitForBuilt());
     EXPECT_FALSE(panel->isBusy()) << "the reply ends the busy time";
     openPanel();
-    tap(panel->noButton());
+    tap(panel->dialog().no());
     EXPECT_FALSE(panel->isOpen());
     EXPECT_EQ(beneath, 1) << "the panel never takes a touch";
 }
@@ -160,10 +160,10 @@ TEST_F(ExitPanelTest, WithTheExitPictureOnDiskThePanelWaitsForTheFeedAndOffersTw
     key();
     EXPECT_FALSE(panel->isOpen()) << "before the reply has built the panel the key does nothing";
     ASSERT_TRUE(waitForBuilt());
-    ASSERT_TRUE(panel->hasPromotion());
+    ASSERT_TRUE(panel->dialog().hasPromotion());
     EXPECT_EQ(countOf("timeline-pause", "file", "exitMenuLand.csb"), 1);
-    EXPECT_EQ(panel->app1()->getTextureName(), writable("exitImage.png"));
-    EXPECT_EQ(panel->app2()->getTextureName(), writable("exitImage.png"));
+    EXPECT_EQ(panel->dialog().app1()->getTextureName(), writable("exitImage.png"));
+    EXPECT_EQ(panel->dialog().app2()->getTextureName(), writable("exitImage.png"));
     EXPECT_EQ(countOf("missing"), 0);
 
     // Tiles and store ids by row, as the sheet lays them out.
@@ -177,15 +177,15 @@ TEST_F(ExitPanelTest, WithTheExitPictureOnDiskThePanelWaitsForTheFeedAndOffersTw
     std::set<int> seen;
     for (int round = 0; round < 40 && seen.size() < 2; ++round) {
         openPanel();
-        const int r = panel->row();
+        const int r = panel->dialog().row();
         ASSERT_TRUE(r == 0 || r == 1);
         SCOPED_TRACE("row " + std::to_string(r));
         const Row& want = rows[r];
-        EXPECT_EQ(panel->app1()->getTextureRect().origin, want.app1.origin);
-        EXPECT_EQ(panel->app1()->getTextureRect().size.width, 200);
-        EXPECT_EQ(panel->app2()->getTextureRect().origin, want.app2.origin);
+        EXPECT_EQ(panel->dialog().app1()->getTextureRect().origin, want.app1.origin);
+        EXPECT_EQ(panel->dialog().app1()->getTextureRect().size.width, 200);
+        EXPECT_EQ(panel->dialog().app2()->getTextureRect().origin, want.app2.origin);
         const bool first = seen.insert(r).second;
-        tap(first ? panel->app1() : panel->app2());
+        tap(first ? panel->dialog().app1() : panel->dialog().app2());
         EXPECT_FALSE(panel->isOpen());
         ASSERT_FALSE(urls().empty());
         EXPECT_EQ(urls().back(), std::string("market://details?id=") + (first ? want.id1 : want.id2));
@@ -194,7 +194,7 @@ TEST_F(ExitPanelTest, WithTheExitPictureOnDiskThePanelWaitsForTheFeedAndOffersTw
     EXPECT_EQ(seen.size(), 2u) << "both rows come up";
 
     openPanel();
-    tap(panel->rateButton());
+    tap(panel->dialog().rate());
     EXPECT_EQ(urls().back(), "market://details?id=com.quillstudio.Braidora");
 }
 
@@ -211,8 +211,8 @@ TEST_F(ExitPanelTest, ThePlainPanelWhenTheFeedFailsOrThePicturePathIsNull) {
         useVariant(c.variant);
         attach();
         ASSERT_TRUE(waitForBuilt());
-        EXPECT_FALSE(panel->hasPromotion());
-        EXPECT_EQ(panel->panel()->getName(), "exitMenu");
+        EXPECT_FALSE(panel->dialog().hasPromotion());
+        EXPECT_EQ(panel->dialog().root()->getName(), "exitMenu");
         key();
         EXPECT_TRUE(panel->isOpen()) << "the key works the same";
         Director::instance().reset();
@@ -231,8 +231,8 @@ TEST_F(ExitPanelTest, StoreIdsThatAreNotApplicationIdsAreNotOpened) {
     std::set<int> seen;
     for (int round = 0; round < 40 && seen.size() < 2; ++round) {
         openPanel();
-        seen.insert(panel->row());
-        tap(panel->app1());  // ids 1 and 3 are the bad ones
+        seen.insert(panel->dialog().row());
+        tap(panel->dialog().app1());  // ids 1 and 3 are the bad ones
         seconds(0.6);
     }
     EXPECT_TRUE(urls().empty());

@@ -13,7 +13,7 @@ constexpr double kFrame = 1.0 / 30;
 
 class CardHost : public loadAd {
 public:
-    bool init() { return Layer::init(); }
+    bool init() override { return Layer::init(); }
 };
 
 }  // namespace
