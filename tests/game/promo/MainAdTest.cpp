@@ -300,6 +300,7 @@ TEST_F(MainAdTest, TheQuitDialogsNoClosesItAndKeepsTheBannerHidden) {
     attach();
     key();
     seconds(0.5);
+    const Vec2 yesWhenOpen = centreOf(panel->dialog().yes());
     sent.clear();
     tap(panel->dialog().no());
     EXPECT_FALSE(panel->isExitOpen());
@@ -307,6 +308,6 @@ TEST_F(MainAdTest, TheQuitDialogsNoClosesItAndKeepsTheBannerHidden) {
     EXPECT_EQ(sent.back(), R"({"calling_method_name":"hideAd"})");
     EXPECT_FLOAT_EQ(host->getScaleY(), 1);
     seconds(1);
-    tap(panel->dialog().yes());
+    tap(yesWhenOpen);
     EXPECT_EQ(countOf("quit"), 0) << "slid out, yes is out of reach";
 }
