@@ -311,3 +311,17 @@ TEST_F(MainAdTest, TheQuitDialogsNoClosesItAndKeepsTheBannerHidden) {
     tap(yesWhenOpen);
     EXPECT_EQ(countOf("quit"), 0) << "slid out, yes is out of reach";
 }
+
+TEST_F(MainAdTest, ItNeverTakesATouchSoTheScreenBeneathHearsItToo) {
+    attach();
+    int beneath = 0;
+    TouchListener l;
+    l.onBegan = [&](Touch&) {
+        ++beneath;
+        return false;
+    };
+    EventDispatcher::instance().addTouch(std::move(l), host);
+    tap(panel->privacyButton());
+    EXPECT_FALSE(panel->privacyButton()->isVisible()) << "the privacy popup came in";
+    EXPECT_EQ(beneath, 1);
+}
