@@ -18,7 +18,7 @@ public:
     /// A new panel for `layer` (the caller adds it); `menu` (may be null) is disabled
     /// while the panel is open.
     static std::shared_ptr<exitMenu> createExitMenu(eng::Menu* menu, eng::Layer* layer);
-    using eng::Layer::init;
+    using eng::Layer::init;  // the layer's own init stays visible: this one calls it first
     bool init(eng::Menu* menu, eng::Layer* layer);
 
     /// The back key: opens the panel when it is closed, closes it when it is open.

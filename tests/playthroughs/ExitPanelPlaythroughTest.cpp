@@ -46,7 +46,7 @@ protected:
 }  // namespace
 
 TEST_F(ExitPanelPlaythrough, NothingTheGameAskedForIsMissing) {
-    for (auto& e : run.events)
+    for (auto& e : run.events())
         if (e.type == "missing") ADD_FAILURE() << "missing " << e.fields.at("kind") << " " << e.fields.at("name");
 }
 
@@ -66,9 +66,9 @@ TEST_F(ExitPanelPlaythrough, TheBackKeyWorksWithinTheFirstThreeSecondsAndTheGate
     // Closing the panel opens the gate half a second later; the busy time opens it at 3 s.
     EXPECT_NEAR(gateOpensAfter(cardIndex()) - card, out + 0.5, kFrame / 2);
     bool atThree = false;
-    for (std::size_t i = cardIndex(); i < run.events.size(); ++i)
-        atThree = atThree || (run.events[i].matches("setting", {{"key", "touchState"}, {"value", "true"}}) &&
-                              std::fabs(run.events[i].t - card - 3.0) < kFrame / 2);
+    for (std::size_t i = cardIndex(); i < run.events().size(); ++i)
+        atThree = atThree || (run.events()[i].matches("setting", {{"key", "touchState"}, {"value", "true"}}) &&
+                              std::fabs(run.events()[i].t - card - 3.0) < kFrame / 2);
     EXPECT_TRUE(atThree);
     EXPECT_GT(in, 0);
     EXPECT_LT(in, 3.0);
@@ -81,12 +81,12 @@ TEST_F(ExitPanelPlaythrough, TheBackKeyWorksWithinTheFirstThreeSecondsAndTheGate
 TEST_F(ExitPanelPlaythrough, TheMapHasItsOwnPanelAndItsOwnClosedGate) {
     const std::size_t map = run.find("scene", {{"name", "GamePlaySceneSelection"}});
     ASSERT_NE(map, playthrough::Run::npos);
-    const double made = run.events[map].t;
+    const double made = run.events()[map].t;
     // The panel is made with the map, so its closing of the gate is the last one
     // written before the change of scene is.
     std::size_t from = map;
-    while (from > 0 && !run.events[from].matches("setting", {{"key", "touchState"}, {"value", "false"}})) --from;
-    ASSERT_GE(run.events[from].t, made - kPrinted);
+    while (from > 0 && !run.events()[from].matches("setting", {{"key", "touchState"}, {"value", "false"}})) --from;
+    ASSERT_GE(run.events()[from].t, made - kPrinted);
     EXPECT_NEAR(gateOpensAfter(from) - made, 3.0, kFrame / 2);
     EXPECT_EQ(run.count("scene", {{"name", "GamePlaySceneSecond"}}), 0) << "a chapter was tapped while the gate was closed";
     EXPECT_GE(run.timeOf("timeline", {{"file", "exitMenu.csb"}, {"anim", "exitIn"}}, map), made + 3.0);

@@ -20,7 +20,7 @@ protected:
 }  // namespace
 
 TEST_F(MainMenuPlaythrough, NothingTheGameAskedForIsMissing) {
-    for (auto& e : run.events)
+    for (auto& e : run.events())
         if (e.type == "missing") ADD_FAILURE() << "missing " << e.fields.at("kind") << " " << e.fields.at("name");
 }
 

@@ -1,49 +1,25 @@
 #pragma once
-// One headless run of the real program on an input script, its trace read back as
-// events with their fields as text, for the playthrough checks.
-#include <jansson.h>
-
+// One headless run of the real program on an input script, its trace read back, for
+// the playthrough checks that pin times.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <memory>
 #include <string>
-#include <utility>
-#include <vector>
+
+#include "support/TraceFile.h"
 
 namespace playthrough {
 
-using Fields = std::vector<std::pair<std::string, std::string>>;
-
-struct Event {
-    double t = 0;
-    std::string type;
-    std::map<std::string, std::string> fields;
-    bool matches(const std::string& ty, const Fields& want) const {
-        if (type != ty) return false;
-        for (auto& [k, v] : want) {
-            auto it = fields.find(k);
-            if (it == fields.end() || it->second != v) return false;
-        }
-        return true;
-    }
-};
-
-inline std::string textOf(json_t* v) {
-    if (json_is_string(v)) return json_string_value(v);
-    if (json_is_integer(v)) return std::to_string(json_integer_value(v));
-    if (json_is_real(v)) return std::to_string(json_real_value(v));
-    if (json_is_true(v)) return "true";
-    if (json_is_false(v)) return "false";
-    return "";
-}
+using testing_support::TraceFile;
+using Fields = TraceFile::Match;
 
 struct Run {
     int status = -1;
     std::string hostError;  ///< the host's "FILE:LINE: reason" line, if any
-    std::vector<Event> events;
+    std::unique_ptr<TraceFile> trace;
 
-    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    static constexpr std::size_t npos = TraceFile::npos;
 
     /// Plays `script` headless in a fresh `out` folder with the extra `options`.
     static Run play(const std::filesystem::path& out, const std::string& program, const std::string& script,
@@ -58,45 +34,19 @@ struct Run {
         std::ifstream log(out / "host.log");
         for (std::string line; std::getline(log, line);)
             if (line.find(".script:") != std::string::npos) run.hostError = line;
-        std::ifstream trace(out / "trace.jsonl");
-        for (std::string line; std::getline(trace, line);) {
-            json_error_t err;
-            json_t* o = json_loads(line.c_str(), 0, &err);
-            if (!json_is_object(o)) {
-                json_decref(o);
-                continue;
-            }
-            Event e;
-            const char* key;
-            json_t* value;
-            json_object_foreach(o, key, value) {
-                if (std::string(key) == "type")
-                    e.type = textOf(value);
-                else if (std::string(key) == "t")
-                    e.t = json_number_value(value);
-                else
-                    e.fields[key] = textOf(value);
-            }
-            run.events.push_back(std::move(e));
-            json_decref(o);
-        }
+        run.trace = std::make_unique<TraceFile>(out / "trace.jsonl");
         return run;
     }
 
+    const std::vector<TraceFile::Line>& events() const { return trace->lines(); }
     std::size_t find(const std::string& type, const Fields& want, std::size_t from = 0) const {
-        for (std::size_t i = from; i < events.size(); ++i)
-            if (events[i].matches(type, want)) return i;
-        return npos;
+        return trace->find(type, want, from);
     }
-    int count(const std::string& type, const Fields& want = {}) const {
-        int n = 0;
-        for (auto& e : events) n += e.matches(type, want) ? 1 : 0;
-        return n;
-    }
+    int count(const std::string& type, const Fields& want = {}) const { return trace->count(type, want); }
     /// Game time of the first such event at or after `from`, or -1.
     double timeOf(const std::string& type, const Fields& want, std::size_t from = 0) const {
         const std::size_t i = find(type, want, from);
-        return i == npos ? -1 : events[i].t;
+        return i == npos ? -1 : events()[i].t;
     }
 };
 

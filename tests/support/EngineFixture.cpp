@@ -1,10 +1,12 @@
 #include "support/EngineFixture.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <thread>
 
+#include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/io/CSLoader.h"
 #include "engine/io/FileUtils.h"
@@ -12,6 +14,11 @@
 #include "engine/io/WebClient.h"
 #include "engine/nodes/Layer.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/ScreenCapture.h"
+#ifdef BRAIDORA_GAME_SINGLETONS
+#include "game/app/StartScreen.h"
+#include "game/promo/NDKHelper.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -30,6 +37,24 @@ std::string pngHeader(int w, int h) {
     return s;
 }
 
+// Whatever one test left in the process-wide objects, the next one starts without it.
+static void resetSingletons() {
+    auto& audio = eng::Audio::instance();
+    audio.setBackend(nullptr);
+    audio.stopAllEffects();
+    audio.stopBackgroundMusic();
+    audio.setBackgroundMusicVolume(1);
+    eng::ScreenCapture::instance().setBackend(nullptr);  // nothing photographs the screen unless a test says so
+    eng::WebClient::instance().reset();
+#ifdef BRAIDORA_GAME_SINGLETONS
+    NDKHelper::SetNativeSide(nullptr);
+    NDKHelper::Reset();
+    startOnScreen("");  // the consent scene hands over to the splash again
+#endif
+    // The game's random choices (expressions, previews, chapter 7's colours) repeat from test to test.
+    srand48(EngineFixture::kRandomSeed);
+}
+
 void EngineFixture::SetUp() {
     std::random_device rd;
     dir = fs::temp_directory_path() / ("braidora-test-" + std::to_string(rd()) + std::to_string(::getpid()));
@@ -44,15 +69,14 @@ void EngineFixture::SetUp() {
     files.setWritablePath((dir / "writable").string());
     eng::SettingsStore::instance().close();
     eng::SettingsStore::instance().open((dir / "writable" / "settings.db").string());
+    resetSingletons();
     eng::Trace::instance().clear();
     eng::Trace::instance().setSink(nullptr);
-    eng::WebClient::instance().reset();
 }
 
 void EngineFixture::TearDown() {
-    // A reply still on its way must not reach the next test's objects.
-    eng::WebClient::instance().reset();
     eng::Director::instance().reset();
+    resetSingletons();
     eng::SettingsStore::instance().close();
     eng::Trace::instance().clear();
     std::error_code ec;
