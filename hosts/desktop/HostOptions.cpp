@@ -1,5 +1,7 @@
 #include "hosts/desktop/HostOptions.h"
 
+#include "hosts/desktop/ScriptVerb.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -63,6 +65,8 @@ std::string HostOptions::helpText() {
            "                   the promotion feeds from URL/exit.txt and URL/promotion.txt, the privacy\n"
            "                   page URL/privacy.html, instead of the build's addresses (http or https;\n"
            "                   build/bin/promoserver serves made-up ones on loopback)\n"
+           "script commands (one a line, '#' starts a comment; @PATH is NAME, #N or [PICTURE] joined by '/'):\n" +
+           ScriptVerb::helpText() +
            "exit status: 0 done, 1 no window could be opened, 2 bad option or script line,\n"
            "             3 a script command could not be carried out";
 }

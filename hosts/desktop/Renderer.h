@@ -12,8 +12,7 @@
 
 #include "engine/base/Geometry.h"
 
-struct SDL_Renderer;
-struct SDL_Texture;
+#include <SDL.h>
 
 namespace eng {
 class Node;
@@ -41,6 +40,10 @@ public:
 
     SDL_Renderer* target() const { return target_; }
 
+    /// Decoded pictures held at once, in bytes (512 MiB): a picture larger is not
+    /// drawn, and reaching it drops the others, which are decoded again as drawn.
+    void setPictureBudget(std::size_t bytes) { budget_ = bytes; }
+
 private:
     struct Item {
         const eng::Node* node;
@@ -48,6 +51,13 @@ private:
         float opacity;  // displayed, 0 … 255
         float z;        // global z-order
     };
+
+    struct ClipPoint {
+        double x, y, u, v;
+    };
+    /// Keeps the part of the convex polygon on the inner side of one edge of the frame.
+    static void clipEdge(std::vector<ClipPoint>& poly, std::vector<ClipPoint>& scratch, bool alongX, double bound,
+                         bool below);
 
     void collect(const eng::Node* node, const eng::Transform& parentWorld, float parentOpacity,
                  std::vector<Item>& out) const;
@@ -58,6 +68,9 @@ private:
     /// The decoded picture at `path`, or nullptr (one log line per file) when it cannot be read.
     SDL_Texture* pixelsFor(const std::string& path);
     SDL_Texture* softDot();
+    /// Adds a quad (lower left, lower right, upper left, upper right in pixels) to the
+    /// vertices to draw, cut to the frame; false, adding nothing, for absurd corners.
+    bool addQuad(const SDL_Vertex q[4]);
     void dropPictures();
 
     SDL_Renderer* target_;
@@ -65,7 +78,14 @@ private:
     std::unordered_map<std::string, SDL_Texture*> pictures_;  // nullptr: undecodable
     std::unordered_set<std::string> reported_;
     std::uint64_t generation_;
+    std::size_t held_ = 0;  // bytes of decoded pictures
+    std::size_t budget_;
+    bool budgetReported_ = false;
     SDL_Texture* dot_ = nullptr;
+    // Reused from frame to frame, so drawing allocates nothing once warmed up.
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<ClipPoint> clip_, scratch_;
     int w_ = 0, h_ = 0;
     float designW_ = 960, designH_ = 640;
 };
