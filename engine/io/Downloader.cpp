@@ -75,10 +75,10 @@ Downloader::Downloader(Callbacks callbacks, double connectTimeout)
 Downloader::~Downloader() { std::erase(live(), this); }
 
 void Downloader::pollAll() {
-    // A callback may make or end a downloader: walk a copy, skip the ones gone.
-    auto all = live();
-    for (Downloader* d : all)
-        if (std::find(live().begin(), live().end(), d) != live().end()) d->poll();
+    // By index, without a copy (this runs every frame): a callback that makes or ends
+    // a downloader changes the list, and the walk then ends where the list does.
+    auto& all = live();
+    for (std::size_t i = 0; i < all.size(); ++i) all[i]->poll();
 }
 
 std::size_t Downloader::pending() const { return impl_->transfers.size(); }
