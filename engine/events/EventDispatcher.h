@@ -42,6 +42,14 @@ struct AccelListener {
 
 class EventDispatcher {
 public:
+    struct Entry;
+    /// Listeners taken out by `takeAllListeners`, each with a guard on its node.
+    struct KeptListener {
+        std::shared_ptr<const Entry> entry;
+        std::weak_ptr<Node> node;
+    };
+    using KeptListeners = std::vector<KeptListener>;
+
     static EventDispatcher& instance();
 
     ListenerId addTouch(TouchListener l, Node* node);
@@ -53,6 +61,13 @@ public:
     void removeListenersForNode(Node* node);
     /// Every listener of every kind ("remove all event listeners of the screen").
     void removeAllListeners();
+    /// Removes every listener like removeAllListeners and hands them over, so a step
+    /// that removed them and then could not go through (a capture that failed) can
+    /// give the screen its listeners back.
+    KeptListeners takeAllListeners();
+    /// Adds kept listeners again, in their old order, with new tokens. A listener whose
+    /// node has died meanwhile stays away.
+    void restoreListeners(const KeptListeners& kept);
     std::size_t count() const { return entries_.size(); }
 
     /// Off during scene transitions: nothing is dispatched.
@@ -66,18 +81,9 @@ public:
     void keyReleased(KeyCode key);
     void acceleration(const Acceleration& a);
 
-private:
     enum class Kind { Touch, Key, Accel };
-    struct Entry {
-        ListenerId id;
-        Kind kind;
-        Node* node;  // nullptr for fixed priority
-        int priority;
-        TouchListener touch;
-        KeyListener key;
-        AccelListener accel;
-        bool alive = true;
-    };
+
+private:
     using EntryPtr = std::shared_ptr<Entry>;
 
     static EntryPtr entry(Kind kind, Node* node, int priority);
@@ -91,6 +97,17 @@ private:
     std::map<int, std::vector<std::weak_ptr<Entry>>> claimed_;
     ListenerId next_ = 0;
     bool enabled_ = true;
+};
+
+struct EventDispatcher::Entry {
+    ListenerId id;
+    Kind kind;
+    Node* node;  // nullptr for fixed priority
+    int priority;
+    TouchListener touch;
+    KeyListener key;
+    AccelListener accel;
+    bool alive = true;
 };
 
 }  // namespace eng
