@@ -100,6 +100,7 @@ bool GamePlaySceneTenth::init(eng::PhysicsWorld* world) {
                         [this](eng::Touch& t) { onTouchEnded(t); }});
     auto picture = eng::Sprite::create("frame.png");
     pictureFrame = picture.get();
+    pictureFrame->setName("frame.png");
     pendingPictureFrame = std::move(picture);
     frame.setBeforeCapture([this] { hideForCapture(); });
     frame.setCaptureHandler([this](bool ok, const std::string& path) { onScreenShot(ok, path); });
