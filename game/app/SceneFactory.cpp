@@ -3,7 +3,7 @@
 #include <functional>
 #include <utility>
 
-#include "game/frame/StoryRouter.h"
+#include "game/screens/StoryRouter.h"
 #include "game/screens/GamePlaySceneSelection.h"
 #include "game/screens/GamePlaySceneSnapShot.h"
 #include "game/screens/MainMenu.h"

@@ -29,7 +29,7 @@ public:
     void iMover(float t, eng::Node* node, eng::Vec2 rest, eng::Vec2 touch);
     /// The child's box carried through the parent's transform (size left unscaled),
     /// for hit tests on nodes inside a moved or scaled panel.
-    eng::Rect getChildRect(eng::Node* parent, eng::Node* child);
+    static eng::Rect getChildRect(eng::Node* parent, eng::Node* child);
     /// Frame animation from prefix + 0 … count-1 + ".png" (descending when reverse),
     /// repeated `loops` times (-1: practically forever).
     void playAnimation(eng::Node* node, int count, const std::string& prefix, float frameTime, int loops,

@@ -6,7 +6,7 @@
 class GamePlaySceneEight : public loadAd {
 public:
     static eng::ScenePtr createScene();
-    bool init();
+    bool init() override;
     void onEnter() override;
 
 private:

@@ -1,14 +1,15 @@
 #include "game/chapters/GamePlaySceneFirst.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "engine/actions/Actions.h"
-#include "engine/io/CSLoader.h"
 #include "engine/io/SettingsStore.h"
 #include "game/app/SettingsKeys.h"
+#include "game/frame/StoryPopup.h"
+#include "game/frame/TimedSteps.h"
+#include "game/frame/Timelines.h"
 
 namespace act = eng::act;
 using eng::Vec2;
@@ -17,8 +18,6 @@ namespace {
 
 // Where things go, in the layer's space (the scene root covers it exactly).
 constexpr Vec2 kBlanketHome{65.82f, 512.6f};
-constexpr Vec2 kStoryPopupIn{187.1f, 263.54f};
-constexpr Vec2 kStoryPopupOut{187.1f, 773};  // above the top edge
 constexpr Vec2 kGirlStands{801.31f, 306.38f};
 constexpr Vec2 kGirl1InBed{399.79f, 269.21f};
 constexpr Vec2 kGirl2InBed{653.05f, 477.46f};
@@ -41,6 +40,7 @@ constexpr int kPaintRestFrame = 1319;
 constexpr std::uint8_t kGhost = 120;  // a faint picture of where a piece belongs
 constexpr int kPaintFull = 230;       // overlay opacity at which the painting is done
 constexpr int kBrushSoundEvery = 30;  // strokes between two brush sounds
+constexpr double kStyleEvery = 7;     // seconds between two style previews
 
 // The fairy puzzle, in the puzzle panel's space.
 struct PuzzlePiece {
@@ -109,32 +109,17 @@ bool GamePlaySceneFirst::init(eng::PhysicsWorld* world) {
     if (!Layer::init()) return false;
     frame.beginCreation();
     eng::SettingsStore::instance().setInt(key::colorVal, 0);  // no hair colour chosen yet
-    resetSteps();
     frame.build(world, {[this](eng::Touch& t) { return onTouchBegan(t); },
                         [this](eng::Touch& t) { onTouchMoved(t); },
                         [this](eng::Touch& t) { onTouchEnded(t); }});
     return true;
 }
 
-void GamePlaySceneFirst::resetSteps() {
-    firstBlanket.enabled = firstBlanket.dragging = false;
-    girl1Tappable = false;
-    secondBlanket.enabled = secondBlanket.dragging = false;
-    girl2Tappable = false;
-    patternButtonEnabled = patternGridOpen = puzzleButtonEnabled = false;
-    for (auto& piece : pieces) piece.enabled = piece.dragging = false;
-    stickButtonEnabled = false;
-    for (auto& part : stickParts) part.enabled = part.dragging = false;
-    colorButtonEnabled = false;
-    brush.enabled = brush.dragging = false;
-    paintStrokeCount = 0;
-}
-
 void GamePlaySceneFirst::onEnter() {
     loadAd::onEnter();
     frame.enter();
     lookUpNodes();
-    makeDragItems();
+    makeSteps();
     frame.finishEntry();
 }
 
@@ -143,14 +128,11 @@ void GamePlaySceneFirst::lookUpNodes() {
     sceneTimeline = frame.timeline();
 
     girl1 = root->child("girl1");
-    girl1Timeline = eng::CSLoader::createTimeline("girl1Skeleton_0.csb");
-    girl1->runAction(girl1Timeline);  // started by the intro
+    girl1Timeline = attachTimeline(girl1, "girl1Skeleton_0.csb");  // started by the intro
     eyeLens = girl1->path({"mainBone", "headBone", "lenzBone", "lenz"});
     eyeRestPosition = eyeLens->getPosition();
     girl2 = root->child("girl2");
-    girl2Timeline = eng::CSLoader::createTimeline("girl2Skeleton.csb");
-    girl2->runAction(girl2Timeline);
-    girl2Timeline->play("anim", true);
+    girl2Timeline = attachTimeline(girl2, "girl2Skeleton.csb", "anim");
     girl1Dummy = root->child("girl1Dummy");
     girl2Dummy = root->child("girl2Dummy");
 
@@ -162,43 +144,30 @@ void GamePlaySceneFirst::lookUpNodes() {
     underBlanket1 = root->child("underBlanket1");
     handPointing = root->child("handPointing");
     scenePopUp1 = root->child("scenePopUp1");
-    btn2 = root->child("btn2");
     grid = root->child("grid");
-    for (int n = 1; n <= 5; ++n) patternItems[n - 1] = grid->child(numbered("gb", n, ""));
-    crossBtn = grid->child("crossBtn");
 
     puzzlePanel = root->child("fairyPuzzle");
-    puzzleTimeline = eng::CSLoader::createTimeline("fairyPuzzle.csb");
-    puzzlePanel->runAction(puzzleTimeline);
-    puzzleTimeline->play("anim1", true);
+    puzzleTimeline = attachTimeline(puzzlePanel, "fairyPuzzle.csb", "anim1");
     for (std::size_t i = 0; i < kPieces.size(); ++i) puzzleSlots[i] = puzzlePanel->child(kPieces[i].slot);
     puzzleLook = puzzlePanel->child("look");
 
     stickPanel = root->child("magicStick");
-    stickTimeline = eng::CSLoader::createTimeline("magicStick.csb");
-    stickPanel->runAction(stickTimeline);
-    stickTimeline->play("anim1", true);
+    stickTimeline = attachTimeline(stickPanel, "magicStick.csb", "anim1");
     for (std::size_t i = 0; i < kStickParts.size(); ++i) {
         for (const char* name : kStickParts[i].ghosts) stickGhosts[i].push_back(stickPanel->child(name));
         for (const char* name : kStickParts[i].lit) stickLit[i].push_back(stickPanel->child(name));
     }
 
     fairy = root->child("fairy");
-    fairyTimeline = eng::CSLoader::createTimeline("fairySkeleton.csb");
-    fairy->runAction(fairyTimeline);
-    fairyTimeline->play("anim1", true);
+    fairyTimeline = attachTimeline(fairy, "fairySkeleton.csb", "anim1");
     fairyParticle = fairy->child("Particle_3");
 
     for (int i = 0; i < 2; ++i) {
         popups[i] = root->child(numbered("blanketPopUp", i + 1, ""));
-        popupTimelines[i] = eng::CSLoader::createTimeline("blanketPopUp.csb");
-        popups[i]->runAction(popupTimelines[i]);
+        popupTimelines[i] = attachTimeline(popups[i], "blanketPopUp.csb");
         popupStyles[i] = popups[i]->path<eng::Sprite>({"bg", "colorStyle"});
     }
 
-    btn3 = root->child("btn3");
-    btn4 = root->child("btn4");
-    btn5 = root->child("btn5");
     magicStars = root->child("magicStars");
     hair1 = root->child("hair1");
     redBrush = root->child<eng::Sprite>("redBrush");
@@ -207,13 +176,22 @@ void GamePlaySceneFirst::lookUpNodes() {
                      girl2Dummy->path<eng::Sprite>({"mainBone", "headBone", "flower"})};
     colorGrid = root->child("colorGrid");
     styleGrid = root->child("styleGrid");
-    for (int n = 1; n <= 3; ++n) {
-        colorItems[n - 1] = colorGrid->child(std::to_string(n));
-        styleItems[n - 1] = styleGrid->child<eng::Sprite>(std::to_string(n));
-    }
 }
 
-void GamePlaySceneFirst::makeDragItems() {
+void GamePlaySceneFirst::makeSteps() {
+    girl1Tap = TapTarget(girl1);
+    girl2Tap = TapTarget(girl2);
+    patternButton = TapTarget(root->child("btn2"));
+    for (int n = 1; n <= 5; ++n) patternItems[n - 1] = TapTarget(grid->child(numbered("gb", n, "")), grid);
+    crossButton = TapTarget(grid->child("crossBtn"), grid);
+    puzzleButton = TapTarget(root->child("btn3"));
+    stickButton = TapTarget(root->child("btn4"));
+    colorButton = TapTarget(root->child("btn5"));
+    for (int n = 1; n <= 3; ++n) {
+        colorItems[n - 1] = TapTarget(colorGrid->child(std::to_string(n)), colorGrid);
+        styleItems[n - 1] = TapTarget(styleGrid->child<eng::Sprite>(std::to_string(n)), styleGrid);
+    }
+
     firstBlanket = DragItem(root->child("workingBlanket"), {blanket0}, kBlanketHome,
                             {.pickedUp = [this] { firstBlanketPickedUp(); },
                              .dropped = [this] { firstBlanketLaid(); },
@@ -247,32 +225,39 @@ void GamePlaySceneFirst::makeDragItems() {
     }
     brush = DragItem(redBrush, {paintOverlays[0], paintOverlays[1]}, kBrushHome,
                      {.pickedUp = [this] { brushPickedUp(); },
-                      .rubbed = [this](eng::Node*) { return paintStroke(); },
+                      .rubbed = [this](eng::Node*) { return painting.rub(); },
                       .backHome = [this] { brushBackHome(); }});
+    // Both girls are painted at once: the first girl's style decides when it is done.
+    painting = Rubbing(this, {.layers = {paintOverlays.begin(), paintOverlays.end()},
+                              .goal = kPaintFull,
+                              .end = 255,
+                              .sound = sfx::brushWorks,
+                              .soundEvery = kBrushSoundEvery,
+                              .contact = [this] { sceneTimeline->gotoFrameAndPause(kPaintRestFrame); },
+                              .done = [this] { paintingComplete(); }});
 }
 
 // ---------------------------------------------------------------------------------
 // Touches
 
 bool GamePlaySceneFirst::onTouchBegan(eng::Touch& touch) {
-    Vec2 at;
-    bool goOn = false;
-    if (!frame.prologue(touch, at, goOn, [this](Vec2 p) { followEyes(p); })) return false;
-    if (!goOn) return true;  // the touch left the scene through home or next
+    const auto start = frame.prologue(touch, [this](Vec2 p) { followEyes(p); });
+    if (!start.goOn()) return start.claimed();
+    const Vec2 at = start.at;
     const Vec2 world = touch.getLocation();
     // Every check runs: they are independent, and one touch may satisfy several.
     firstBlanket.press(world);
-    tapGirl1(at);
+    if (girl1Tap.take(at)) tapGirl1();
     secondBlanket.press(world);
-    tapGirl2(at);
-    pressPatternButton(at);
+    if (girl2Tap.take(at)) tapGirl2();
+    if (patternButton.take(at)) openPatternPanel();
     choosePattern(at);
-    closePatternPanel(at);
-    pressPuzzleButton(at);
+    if (crossButton.take(at)) closePatternPanel();
+    if (puzzleButton.take(at)) openPuzzle();
     for (auto& piece : pieces) piece.press(world);
-    pressStickButton(at);
+    if (stickButton.take(at)) openStick();
     for (auto& part : stickParts) part.press(world);
-    pressColorButton(at);
+    if (colorButton.take(at)) openColorPanel();
     chooseColor(at);
     chooseStyle(at);
     brush.press(world);
@@ -313,25 +298,15 @@ void GamePlaySceneFirst::onEnterTransitionDidFinish() {
 
 void GamePlaySceneFirst::playIntro() {
     playEffect(sfx::start);
-    girl1->runAction(act::forever(act::sequence({
-        act::wait(1), act::call([this] { girl1Timeline->play("anim1", false); }),
-        act::wait(1), act::call([this] { girl1Timeline->play("curlyAnim", false); }),
-        act::wait(2), act::call([this] { girl1Timeline->play("breath", false); }),
-        act::wait(2),
+    girl1->runAction(act::forever(stepsOneAfterAnother({
+        {1, [this] { girl1Timeline->play("anim1", false); }},
+        {1, [this] { girl1Timeline->play("curlyAnim", false); }},
+        {2, [this] { girl1Timeline->play("breath", false); }},
+        {2, {}},
     })));
-    runAction(act::sequence({
-        act::wait(3), act::call([this] { storyPopupComesIn(); }),
-        act::wait(1), act::call([this] { storyPopupSpeaks(); }),
-        act::wait(4), act::call([this] { storyPopupLeaves(); }),
-        act::wait(1), act::call([this] { firstBlanketReady(); }),
-    }));
+    StoryPopup::show(this, scenePopUp1, this,
+                     {.voice = sfx::storyPopup, .after = 3, .then = [this] { firstBlanketReady(); }});
 }
-
-void GamePlaySceneFirst::storyPopupComesIn() { scenePopUp1->runAction(act::moveTo(1, kStoryPopupIn)); }
-
-void GamePlaySceneFirst::storyPopupSpeaks() { playEffect(sfx::storyPopup); }
-
-void GamePlaySceneFirst::storyPopupLeaves() { scenePopUp1->runAction(act::moveTo(1, kStoryPopupOut)); }
 
 void GamePlaySceneFirst::firstBlanketReady() {
     firstBlanket.enabled = true;
@@ -350,11 +325,11 @@ void GamePlaySceneFirst::firstBlanketLaid() {
     playEffect(sfx::inPlace);
     blanket0->setVisible(true);
     sceneTimeline->play("blanketAnim", false);
-    runAction(act::sequence({
-        act::wait(1), act::call([this] { firstBedMade(); }),
-        act::wait(1), act::call([this] { girl1WalksIn(); }),
-        act::wait(1), act::call([this] { girl1WaitsForTap(); }),
-    }));
+    scheduleOneAfterAnother(this, {
+        {1, [this] { firstBedMade(); }},
+        {1, [this] { girl1WalksIn(); }},
+        {1, [this] { girl1WaitsForTap(); }},
+    });
 }
 
 void GamePlaySceneFirst::firstBedMade() {
@@ -370,16 +345,14 @@ void GamePlaySceneFirst::girl1WalksIn() {
 
 void GamePlaySceneFirst::girl1WaitsForTap() {
     sceneTimeline->play("girlHandAnim", true);
-    girl1Tappable = true;
+    girl1Tap.enabled = true;
 }
 
-void GamePlaySceneFirst::tapGirl1(Vec2 location) {
-    if (!girl1Tappable || !girl1->getBoundingBox().containsPoint(location)) return;
+void GamePlaySceneFirst::tapGirl1() {
     playEffect(sfx::inPlace);
     handPointing->setOpacity(0);
-    girl1Tappable = false;
     girl1->runAction(act::spawn({act::moveTo(0.5, kGirl1InBed), act::scaleTo(0.5, 0.25f)}));
-    runAction(act::sequence({act::wait(0.5), act::call([this] { girl1InBed(); })}));
+    scheduleFromNow(this, {{0.5, [this] { girl1InBed(); }}});
 }
 
 void GamePlaySceneFirst::girl1InBed() {
@@ -398,11 +371,11 @@ void GamePlaySceneFirst::secondBlanketPickedUp() {
 void GamePlaySceneFirst::secondBlanketLaid() {
     playEffect(sfx::inPlace);
     sceneTimeline->play("blanket2Anim", false);  // the animation shows "blanket1"
-    runAction(act::sequence({
-        act::wait(1), act::call([this] { secondBedMade(); }),
-        act::wait(1), act::call([this] { girl2WalksIn(); }),
-        act::wait(1), act::call([this] { girl2WaitsForTap(); }),
-    }));
+    scheduleOneAfterAnother(this, {
+        {1, [this] { secondBedMade(); }},
+        {1, [this] { girl2WalksIn(); }},
+        {1, [this] { girl2WaitsForTap(); }},
+    });
 }
 
 void GamePlaySceneFirst::secondBedMade() {
@@ -419,40 +392,36 @@ void GamePlaySceneFirst::girl2WalksIn() {
 void GamePlaySceneFirst::girl2WaitsForTap() {
     handPointing->setOpacity(255);
     sceneTimeline->play("girlHand2Anim", true);
-    girl2Tappable = true;
+    girl2Tap.enabled = true;
 }
 
-void GamePlaySceneFirst::tapGirl2(Vec2 location) {
-    if (!girl2Tappable || !girl2->getBoundingBox().containsPoint(location)) return;
-    girl2Tappable = false;
+void GamePlaySceneFirst::tapGirl2() {
     handPointing->setOpacity(0);
     playEffect(sfx::inPlace);
     girl2->runAction(act::spawn({act::moveTo(0.5, kGirl2InBed), act::scaleTo(0.5, 0.2f)}));
-    runAction(act::sequence({act::wait(1), act::call([this] { girl2InBed(); })}));
+    scheduleFromNow(this, {{1, [this] { girl2InBed(); }}});
 }
 
 void GamePlaySceneFirst::girl2InBed() {
     girl2->setVisible(false);
     girl2Dummy->setVisible(true);
-    patternButtonEnabled = true;
+    patternButton.enabled = true;
     sceneTimeline->play("btn2Anim", true);
 }
 
 // ---------------------------------------------------------------------------------
 // Blanket pattern: a panel of five patterns, any number of choices, a close button.
 
-void GamePlaySceneFirst::pressPatternButton(Vec2 location) {
-    if (!patternButtonEnabled || !btn2->getBoundingBox().containsPoint(location)) return;
-    patternButtonEnabled = false;
+void GamePlaySceneFirst::openPatternPanel() {
     sceneTimeline->play("gridCome", false);
-    patternGridOpen = true;
+    crossButton.enabled = true;  // the panel is open
     playEffect(sfx::panelComes);
 }
 
 void GamePlaySceneFirst::choosePattern(Vec2 location) {
-    if (!patternGridOpen) return;
+    if (!crossButton.enabled) return;  // the panel is not open
     for (int n = 1; n <= 5; ++n) {
-        if (!getChildRect(grid, patternItems[n - 1]).containsPoint(location)) continue;
+        if (!patternItems[n - 1].hit(location)) continue;
         playEffect(sfx::colour);
         blanket0->setVisible(true);
         const std::string picture = numbered("blanketData/", n, ".png");
@@ -461,33 +430,29 @@ void GamePlaySceneFirst::choosePattern(Vec2 location) {
     }
 }
 
-void GamePlaySceneFirst::closePatternPanel(Vec2 location) {
-    // Answers once per opening: a second tap while the panel is leaving would enable
-    // the puzzle button a second time, after the player may already have pressed it.
-    if (!patternGridOpen || !getChildRect(grid, crossBtn).containsPoint(location)) return;
-    patternGridOpen = false;
+void GamePlaySceneFirst::closePatternPanel() {
+    // The cross answers once per opening: a second tap while the panel is leaving would
+    // enable the puzzle button a second time, after the player may already have pressed it.
     sceneTimeline->play("gridBack", false);
-    runAction(act::sequence({act::wait(1), act::call([this] { puzzleButtonReady(); })}));
+    scheduleFromNow(this, {{1, [this] { puzzleButtonReady(); }}});
 }
 
 void GamePlaySceneFirst::puzzleButtonReady() {
-    puzzleButtonEnabled = true;
+    puzzleButton.enabled = true;
     sceneTimeline->play("btn3Anim", true);
 }
 
 // ---------------------------------------------------------------------------------
 // Fairy puzzle: four pieces, each onto its slot, then the fairy comes.
 
-void GamePlaySceneFirst::pressPuzzleButton(Vec2 location) {
-    if (!puzzleButtonEnabled || !btn3->getBoundingBox().containsPoint(location)) return;
-    puzzleButtonEnabled = false;
+void GamePlaySceneFirst::openPuzzle() {
     playEffect(sfx::selection);
     sceneTimeline->play("fairyPuzzleCome", false);
     puzzleTimeline->play("anim1", true);
-    runAction(act::sequence({act::wait(1), act::call([this] {
-                                 puzzleTimeline->play(kPieces[0].hint, true);
-                                 pieces[0].enabled = true;
-                             })}));
+    scheduleFromNow(this, {{1, [this] {
+                                puzzleTimeline->play(kPieces[0].hint, true);
+                                pieces[0].enabled = true;
+                            }}});
 }
 
 void GamePlaySceneFirst::piecePickedUp(int n) {
@@ -500,16 +465,16 @@ void GamePlaySceneFirst::pieceLaid(int n) {
     praise();
     puzzleSlots[n]->runAction(act::fadeTo(1, 255));
     if (n + 1 < static_cast<int>(pieces.size())) {
-        runAction(act::sequence({act::wait(1), act::call([this, n] { pieceReady(n + 1); })}));
+        scheduleFromNow(this, {{1, [this, n] { pieceReady(n + 1); }}});
         return;
     }
     // The puzzle is whole: the fairy sequence, as delays from this drop.
-    runAction(act::sequence({
-        act::wait(1), act::call([this] { puzzleFinished(); }),
-        act::wait(3), act::call([this] { puzzleLeaves(); }),
-        act::wait(2), act::call([this] { fairyAppears(); }),
-        act::wait(2.5), act::call([this] { stickButtonReady(); }),
-    }));
+    scheduleFromNow(this, {
+        {1, [this] { puzzleFinished(); }},
+        {4, [this] { puzzleLeaves(); }},
+        {6, [this] { fairyAppears(); }},
+        {8.5, [this] { stickButtonReady(); }},
+    });
 }
 
 void GamePlaySceneFirst::pieceReady(int n) {
@@ -535,24 +500,19 @@ void GamePlaySceneFirst::fairyAppears() {
 void GamePlaySceneFirst::stickButtonReady() {
     sceneTimeline->play("btn4Anim", true);
     popupTimelines[0]->play("magicStickAnim", true);
-    stickButtonEnabled = true;
+    stickButton.enabled = true;
     playEffect(sfx::longHairPopup);
 }
 
 // ---------------------------------------------------------------------------------
 // Magic stick: four parts onto its star, then the stars make the hair long.
 
-void GamePlaySceneFirst::pressStickButton(Vec2 location) {
-    if (!stickButtonEnabled || !btn4->getBoundingBox().containsPoint(location)) return;
+void GamePlaySceneFirst::openStick() {
     playEffect(sfx::selection);
-    stickButtonEnabled = false;
     stickPanel->runAction(act::fadeTo(1, 255));
     sceneTimeline->gotoFrameAndPause(kStickRestFrame);
     stickTimeline->play("anim1", true);
-    runAction(act::sequence({act::wait(1), act::call([this] {
-                                 stickTimeline->play(kStickParts[0].hint, true);
-                                 stickParts[0].enabled = true;
-                             })}));
+    scheduleFromNow(this, {{1, [this] { stickPartReady(0); }}});
 }
 
 void GamePlaySceneFirst::stickPartPickedUp(int n) {
@@ -564,21 +524,21 @@ void GamePlaySceneFirst::stickPartFitted(int n) {
     praise();
     for (eng::Node* node : stickLit[n]) node->runAction(act::fadeTo(1, 255));
     if (n + 1 < static_cast<int>(stickParts.size())) {
-        runAction(act::sequence({
-            act::wait(1), act::call([this] { frame.completionBurst(); }),
-            act::wait(1), act::call([this, n] { stickPartReady(n + 1); }),
-        }));
+        scheduleOneAfterAnother(this, {
+            {1, [this] { frame.completionBurst(); }},
+            {1, [this, n] { stickPartReady(n + 1); }},
+        });
         return;
     }
     // The stick is whole: the long-hair sequence, as delays from this drop.
-    runAction(act::sequence({
-        act::wait(1), act::call([this] { frame.completionBurst(); }),
-        act::wait(2), act::call([this] { stickFades(); }),
-        act::wait(1), act::call([this] { starsFlyToTheGirls(); }),
-        act::wait(3.5), act::call([this] { starsSprinkle(); }),
-        act::wait(3), act::call([this] { hairIsLong(); }),
-        act::wait(1), act::call([this] { blanketBack(); }),
-    }));
+    scheduleFromNow(this, {
+        {1, [this] { frame.completionBurst(); }},
+        {3, [this] { stickFades(); }},
+        {4, [this] { starsFlyToTheGirls(); }},
+        {7.5, [this] { starsSprinkle(); }},
+        {10.5, [this] { hairIsLong(); }},
+        {11.5, [this] { blanketBack(); }},
+    });
 }
 
 void GamePlaySceneFirst::stickPartReady(int n) {
@@ -610,10 +570,10 @@ void GamePlaySceneFirst::hairIsLong() {
     magicStars->setVisible(false);
     playEffect(sfx::hairLong);
     for (auto& timeline : popupTimelines) timeline->gotoFrameAndPause(0);
-    colorButtonEnabled = true;
+    colorButton.enabled = true;
     sceneTimeline->play("btn5Anim", true);
     popupTimelines[0]->play("colorAnim", true);
-    popups[0]->runAction(act::forever(act::sequence({act::wait(7), act::call([this] { showRandomStyle(); })})));
+    popups[0]->runAction(act::forever(stepsOneAfterAnother({{kStyleEvery, [this] { showRandomStyle(); }}})));
 }
 
 void GamePlaySceneFirst::blanketBack() { blanket0->runAction(act::moveTo(0.5, kBlanketOnBed)); }
@@ -631,29 +591,28 @@ void GamePlaySceneFirst::showRandomStyle() {
     }
 }
 
-void GamePlaySceneFirst::pressColorButton(Vec2 location) {
-    if (!colorButtonEnabled || !btn5->getBoundingBox().containsPoint(location)) return;
+void GamePlaySceneFirst::openColorPanel() {
     playEffect(sfx::colour);
-    colorButtonEnabled = false;
     sceneTimeline->play("colorGridCome", false);
     for (auto& timeline : popupTimelines) timeline->gotoFrameAndPause(0);
 }
 
 void GamePlaySceneFirst::chooseColor(Vec2 location) {
     for (int n = 1; n <= 3; ++n) {
-        if (!getChildRect(colorGrid, colorItems[n - 1]).containsPoint(location)) continue;
+        if (!colorItems[n - 1].hit(location)) continue;
         playEffect(sfx::colour);
         styleGrid->runAction(act::moveTo(0.5, kStyleGridIn));
         colorGrid->runAction(act::moveTo(0.5, kColorGridOut));
         eng::SettingsStore::instance().setInt(key::colorVal, n);
         for (int j = 1; j <= 3; ++j)
-            changeTexture(styleItems[j - 1], "color/" + std::to_string(n) + "/" + std::to_string(j) + ".png");
+            changeTexture(static_cast<eng::Sprite*>(styleItems[j - 1].node()),
+                          "color/" + std::to_string(n) + "/" + std::to_string(j) + ".png");
     }
 }
 
 void GamePlaySceneFirst::chooseStyle(Vec2 location) {
     for (int j = 1; j <= 3; ++j)
-        if (getChildRect(styleGrid, styleItems[j - 1]).containsPoint(location)) styleChosen(j);
+        if (styleItems[j - 1].hit(location)) styleChosen(j);
 }
 
 void GamePlaySceneFirst::styleChosen(int style) {
@@ -679,33 +638,18 @@ void GamePlaySceneFirst::brushPickedUp() {
     sceneTimeline->play("handOnFace", true);
 }
 
-bool GamePlaySceneFirst::paintStroke() {
-    sceneTimeline->gotoFrameAndPause(kPaintRestFrame);
-    if (paintOverlays[0]->getOpacity() >= kPaintFull) {
-        paintingComplete();
-        return true;
-    }
-    // Progress is counted in moves, not time: a faster finger paints faster.
-    if (++paintStrokeCount % kBrushSoundEvery == 0) playEffect(sfx::brushWorks);
-    for (eng::Sprite* overlay : paintOverlays)
-        overlay->setOpacity(static_cast<std::uint8_t>(std::min(255, overlay->getOpacity() + 1)));
-    return false;
-}
-
 void GamePlaySceneFirst::brushBackHome() {
     sceneTimeline->play("handOnFace", true);
     shakeNode(redBrush, 0, 10, 0.25f);
 }
 
 void GamePlaySceneFirst::paintingComplete() {
-    paintStrokeCount = 0;
     frame.completionBurst();
-    for (eng::Sprite* overlay : paintOverlays) overlay->setOpacity(255);
-    redBrush->runAction(act::moveTo(0.5, kBrushHome));
-    runAction(act::sequence({
-        act::wait(1), act::call([this] { paintingPraised(); }),
-        act::wait(1), act::call([this] { frame.chapterEnd(1); }),
-    }));
+    brush.sendHome();
+    scheduleOneAfterAnother(this, {
+        {1, [this] { paintingPraised(); }},
+        {1, [this] { frame.chapterEnd(1); }},
+    });
 }
 
 void GamePlaySceneFirst::paintingPraised() {

@@ -7,7 +7,7 @@
 // the level-up popup for level 1 follows.
 //
 // The steps run strictly one after the other: each one's end enables the next after
-// fixed delays, as action sequences on the layer that die with the scene. Every touch
+// the delays the story gives, as timed steps on the layer that die with the scene. Every touch
 // passes the frame first (eyes, home, next, sparkle), then every check of the chapter
 // in the order the steps come.
 #include <array>
@@ -17,11 +17,14 @@
 #include "engine/nodes/Sprite.h"
 #include "game/base/loadAd.h"
 #include "game/frame/DragItem.h"
+#include "game/frame/Rubbing.h"
 #include "game/frame/StoryFrame.h"
+#include "game/frame/TapTarget.h"
 
 class GamePlaySceneFirst : public loadAd {
 public:
     static eng::ScenePtr createScene();
+    using eng::Layer::init;  // the layer's own init stays visible: this one calls it first
     bool init(eng::PhysicsWorld* world);
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
@@ -33,16 +36,12 @@ private:
     void onTouchEnded(eng::Touch& touch);
     void followEyes(eng::Vec2 location);
 
-    // -- creation and entry
-    void resetSteps();
+    // -- entry
     void lookUpNodes();
-    void makeDragItems();
+    void makeSteps();
 
     // -- intro
     void playIntro();
-    void storyPopupComesIn();
-    void storyPopupSpeaks();
-    void storyPopupLeaves();
     void firstBlanketReady();
 
     // -- bedtime
@@ -51,24 +50,24 @@ private:
     void firstBedMade();
     void girl1WalksIn();
     void girl1WaitsForTap();
-    void tapGirl1(eng::Vec2 location);
+    void tapGirl1();
     void girl1InBed();
     void secondBlanketPickedUp();
     void secondBlanketLaid();
     void secondBedMade();
     void girl2WalksIn();
     void girl2WaitsForTap();
-    void tapGirl2(eng::Vec2 location);
+    void tapGirl2();
     void girl2InBed();
 
     // -- blanket pattern
-    void pressPatternButton(eng::Vec2 location);
+    void openPatternPanel();
     void choosePattern(eng::Vec2 location);
-    void closePatternPanel(eng::Vec2 location);
+    void closePatternPanel();
     void puzzleButtonReady();
 
     // -- fairy puzzle
-    void pressPuzzleButton(eng::Vec2 location);
+    void openPuzzle();
     void piecePickedUp(int n);
     void pieceLaid(int n);
     void pieceReady(int n);
@@ -78,7 +77,7 @@ private:
     void stickButtonReady();
 
     // -- magic stick and long hair
-    void pressStickButton(eng::Vec2 location);
+    void openStick();
     void stickPartPickedUp(int n);
     void stickPartFitted(int n);
     void stickPartReady(int n);
@@ -90,12 +89,11 @@ private:
 
     // -- colour, style and painting
     void showRandomStyle();
-    void pressColorButton(eng::Vec2 location);
+    void openColorPanel();
     void chooseColor(eng::Vec2 location);
     void chooseStyle(eng::Vec2 location);
     void styleChosen(int style);
     void brushPickedUp();
-    bool paintStroke();
     void brushBackHome();
     void paintingComplete();
     void paintingPraised();
@@ -123,10 +121,7 @@ private:
     eng::Node* underBlanket1 = nullptr;
     eng::Node* handPointing = nullptr;
     eng::Node* scenePopUp1 = nullptr;
-    eng::Node* btn2 = nullptr;
     eng::Node* grid = nullptr;
-    std::array<eng::Node*, 5> patternItems{};
-    eng::Node* crossBtn = nullptr;
 
     eng::Node* puzzlePanel = nullptr;
     eng::TimelinePtr puzzleTimeline;
@@ -142,30 +137,28 @@ private:
     std::array<eng::Node*, 2> popups{};
     std::array<eng::TimelinePtr, 2> popupTimelines;
     std::array<eng::Sprite*, 2> popupStyles{};
-    eng::Node* btn3 = nullptr;
-    eng::Node* btn4 = nullptr;
-    eng::Node* btn5 = nullptr;
     eng::Node* magicStars = nullptr;
     eng::Node* hair1 = nullptr;
     eng::Sprite* redBrush = nullptr;
     std::array<eng::Sprite*, 4> paintOverlays{};  ///< "girl1Style", "girl2Style" and the two "flower" nodes
     eng::Node* colorGrid = nullptr;
-    std::array<eng::Node*, 3> colorItems{};
     eng::Node* styleGrid = nullptr;
-    std::array<eng::Sprite*, 3> styleItems{};
 
-    // -- the steps; DragItem carries each item's enabled and dragging flags
+    // -- the steps, in the order they come; each carries its own enabled flag
     DragItem firstBlanket;   ///< "workingBlanket" onto "blanket0"
-    bool girl1Tappable = false;
+    TapTarget girl1Tap;      ///< "girl1", into bed
     DragItem secondBlanket;  ///< "workingBlanket2" onto "blanket1"
-    bool girl2Tappable = false;
-    bool patternButtonEnabled = false;
-    bool patternGridOpen = false;
-    bool puzzleButtonEnabled = false;
+    TapTarget girl2Tap;      ///< "girl2", into bed
+    TapTarget patternButton;                 ///< "btn2"
+    std::array<TapTarget, 5> patternItems;   ///< "gb1" … "gb5" in "grid", while the panel is open
+    TapTarget crossButton;                   ///< "crossBtn" in "grid"; enabled while the panel is open
+    TapTarget puzzleButton;                  ///< "btn3"
     std::array<DragItem, 4> pieces;
-    bool stickButtonEnabled = false;
+    TapTarget stickButton;                   ///< "btn4"
     std::array<DragItem, 4> stickParts;
-    bool colorButtonEnabled = false;
-    DragItem brush;  ///< enabled: a style is chosen, painting allowed
-    int paintStrokeCount = 0;
+    TapTarget colorButton;                   ///< "btn5"
+    std::array<TapTarget, 3> colorItems;     ///< in "colorGrid", tested on every touch
+    std::array<TapTarget, 3> styleItems;     ///< in "styleGrid", tested on every touch
+    DragItem brush;          ///< enabled: a style is chosen, painting allowed
+    Rubbing painting;        ///< the brush on either girl
 };

@@ -6,7 +6,7 @@
 class GamePlaySceneNinth : public loadAd {
 public:
     static eng::ScenePtr createScene();
-    bool init();
+    bool init() override;
     void onEnter() override;
 
 private:

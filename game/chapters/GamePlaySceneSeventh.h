@@ -6,6 +6,7 @@
 class GamePlaySceneSeventh : public loadAd {
 public:
     static eng::ScenePtr createScene();
+    using eng::Layer::init;  // the layer's own init stays visible: this one calls it first
     bool init(eng::PhysicsWorld* world);
     void onEnter() override;
 

@@ -11,10 +11,10 @@
 #include "engine/platform/ScreenCapture.h"
 #include "game/app/SettingsKeys.h"
 #include "game/base/loadAd.h"
-#include "game/frame/StoryRouter.h"
 #include "game/promo/exitMenu.h"
 #include "game/screens/GamePlaySceneSelection.h"
 #include "game/screens/LevelUp.h"
+#include "game/screens/StoryRouter.h"
 
 namespace act = eng::act;
 using eng::Vec2;
@@ -79,11 +79,7 @@ void StoryFrame::build(eng::PhysicsWorld* world, Handlers handlers) {
 }
 
 StoryFrame::Handlers StoryFrame::frameOnlyHandlers() {
-    return {[this](eng::Touch& t) {
-                Vec2 location;
-                bool goOn = false;
-                return prologue(t, location, goOn);
-            },
+    return {[this](eng::Touch& t) { return prologue(t).claimed(); },
             [this](eng::Touch& t) { sparkleMoved(layer_->convertToNodeSpace(t.getLocation())); },
             [this](eng::Touch&) { sparkleEnded(); }};
 }
@@ -149,10 +145,9 @@ void StoryFrame::leave(const std::function<eng::ScenePtr()>& make) {
         layer_->runWithInterScene(make());
 }
 
-bool StoryFrame::prologue(eng::Touch& touch, Vec2& location, bool& goOn, const std::function<void(Vec2)>& eyes) {
-    goOn = false;
-    if (!layer_->isSceneTouchEnable()) return false;
-    location = layer_->convertToNodeSpace(touch.getLocation());
+StoryFrame::TouchStart StoryFrame::prologue(eng::Touch& touch, const std::function<void(Vec2)>& eyes) {
+    if (!layer_->isSceneTouchEnable()) return {};
+    const Vec2 location = layer_->convertToNodeSpace(touch.getLocation());
     if (eyes) eyes(location);
 
     auto homeHit = [&] { return home_->getParent() && home_->getBoundingBox().containsPoint(location); };
@@ -177,17 +172,18 @@ bool StoryFrame::prologue(eng::Touch& touch, Vec2& location, bool& goOn, const s
         leave([n = values_.scene + 1] { return createStoryScene(n); });
     };
     // Scenes 8 and 9 look at next before home.
+    const TouchStart left{TouchStart::What::left, location};
     if (plain() && nextHit()) {
         pressNext();
-        return true;
+        return left;
     }
     if (homeHit()) {
         pressHome();
-        return true;
+        return left;
     }
     if (!plain() && nextHit()) {
         pressNext();
-        return true;
+        return left;
     }
     if (values_.hasCapture && capture_->getParent() && capture_->isVisible() &&
         capture_->getBoundingBox().containsPoint(location))
@@ -196,8 +192,7 @@ bool StoryFrame::prologue(eng::Touch& touch, Vec2& location, bool& goOn, const s
         sparkle_->setPosition(location);
         sparkle_->resetSystem();
     }
-    goOn = true;
-    return true;
+    return {TouchStart::What::goOn, location};
 }
 
 void StoryFrame::sparkleMoved(Vec2 location) {

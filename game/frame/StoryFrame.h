@@ -49,13 +49,26 @@ public:
     void finishEntry();
 
     // -- touches --------------------------------------------------------------------
-    /// The first part of every touch began: false means refuse the touch (gate closed).
-    /// `location` is the touch in the layer's space; `goOn` is false when the touch
-    /// left the scene through home or next, so the scene's own checks are skipped.
-    /// Scenes whose eyes follow the finger pass `eyes`: it gets the location before
-    /// the buttons are tested, so the eyes move even on the touch that leaves.
-    bool prologue(eng::Touch& touch, eng::Vec2& location, bool& goOn,
-                  const std::function<void(eng::Vec2)>& eyes = {});
+    /// What the frame's part of a touch began decided.
+    struct TouchStart {
+        enum class What {
+            refused,  ///< the touch gate is closed: the touch is not claimed
+            left,     ///< home or next took the touch: the scene is leaving
+            goOn,     ///< the scene's own checks come next
+        };
+        What what = What::refused;
+        eng::Vec2 at;  ///< the touch in the layer's space (also when it left)
+
+        bool goOn() const { return what == What::goOn; }
+        /// The touch-began handler's answer: false only when the touch was refused.
+        bool claimed() const { return what != What::refused; }
+    };
+    /// The first part of every touch began. Scenes whose eyes follow the finger pass
+    /// `eyes`: it gets the location before the buttons are tested, so the eyes move even
+    /// on the touch that leaves. Typical use:
+    ///     const auto start = frame.prologue(touch);
+    ///     if (!start.goOn()) return start.claimed();
+    TouchStart prologue(eng::Touch& touch, const std::function<void(eng::Vec2)>& eyes = {});
     /// The sparkle follows the finger (scenes that have it).
     void sparkleMoved(eng::Vec2 location);
     void sparkleEnded();

@@ -7,5 +7,6 @@
 class exitMenu : public loadAd {
 public:
     static std::shared_ptr<exitMenu> createExitMenu(eng::Menu* menu, eng::Layer* layer);
+    using eng::Layer::init;  // the layer's own init stays visible: this one calls it first
     bool init(eng::Menu* menu, eng::Layer* layer);
 };

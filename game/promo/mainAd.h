@@ -7,5 +7,6 @@
 class mainAd : public loadAd {
 public:
     static std::shared_ptr<mainAd> createmainAd(eng::Menu* menu, eng::Layer* layer);
+    using eng::Layer::init;  // the layer's own init stays visible: this one calls it first
     bool init(eng::Menu* menu, eng::Layer* layer);
 };

@@ -11,7 +11,7 @@
 #include "engine/io/TextureCache.h"
 #include "engine/nodes/Button.h"
 #include "game/app/SettingsKeys.h"
-#include "game/frame/StoryRouter.h"
+#include "game/screens/StoryRouter.h"
 #include "game/screens/MainMenu.h"
 
 namespace act = eng::act;

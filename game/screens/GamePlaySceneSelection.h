@@ -16,7 +16,7 @@ public:
     static constexpr int kChapters = 10;
 
     static eng::ScenePtr createScene();
-    bool init();
+    bool init() override;
     void onEnterTransitionDidFinish() override;
 
     /// The home and next items' action.

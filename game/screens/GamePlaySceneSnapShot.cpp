@@ -5,7 +5,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/TextureCache.h"
 #include "engine/platform/Director.h"
-#include "game/chapters/GamePlaySceneTenth.h"
+#include "game/screens/StoryRouter.h"
 #include "game/screens/MainMenu.h"
 
 eng::ScenePtr GamePlaySceneSnapShot::createScene() { return makeScene<GamePlaySceneSnapShot>(); }
@@ -65,6 +65,6 @@ void GamePlaySceneSnapShot::eventHandler(eng::Node* sender) {
     } else if (sender == replayItem) {
         replayItem->setEnabled(false);
         eng::EventDispatcher::instance().removeAllListeners();
-        runScene(GamePlaySceneTenth::createScene());
+        runScene(createStoryScene(10));
     }
 }

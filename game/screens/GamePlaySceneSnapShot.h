@@ -13,7 +13,7 @@ public:
     static constexpr const char* kPictureFile = "GalleryImageName.png";
 
     static eng::ScenePtr createScene();
-    bool init();
+    bool init() override;
 
     /// The home and replay items' action.
     void eventHandler(eng::Node* sender);

@@ -5,7 +5,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/io/CSLoader.h"
-#include "game/frame/StoryRouter.h"
+#include "game/screens/StoryRouter.h"
 #include "game/screens/GamePlaySceneSelection.h"
 
 namespace act = eng::act;

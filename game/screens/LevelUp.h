@@ -17,6 +17,7 @@ public:
     /// A new popup, or nothing when it cannot be made. The caller adds it to the host
     /// layer (the story scenes use z 20) and then calls showLevel().
     static std::shared_ptr<LevelUp> createLevelUp(eng::Menu* menu, eng::Layer* layer, int level);
+    using eng::Layer::init;  // the layer's own init stays visible: this one calls it first
     bool init(eng::Menu* menu, eng::Layer* layer, int level);
 
     /// The entrance: congratulation, the panel comes in, then the stars; the buttons

@@ -19,6 +19,7 @@ public:
     static constexpr const char* kStoreAddress = "market://search?q=pub:Quill+Studio";
 
     static eng::ScenePtr createScene();
+    using eng::Layer::init;  // the layer's own init stays visible: this one calls it first
     bool init(eng::PhysicsWorld* world);
     void onEnter() override;
     void onEnterTransitionDidFinish() override;

@@ -8,7 +8,7 @@
 class Policy : public loadAd {
 public:
     static eng::ScenePtr createScene();
-    bool init();
+    bool init() override;
     void onEnterTransitionDidFinish() override;
 
     /// Where the consent scene hands over (the splash unless a host asks otherwise).

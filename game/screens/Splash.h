@@ -9,7 +9,7 @@
 class Splash : public loadAd {
 public:
     static eng::ScenePtr createScene();
-    bool init();
+    bool init() override;
     void onEnterTransitionDidFinish() override;
 
     /// Starts the change to the main menu, once: a later call does nothing.

@@ -21,8 +21,8 @@
 #include "engine/platform/ScreenCapture.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/SceneFactory.h"
+#include "game/app/StartScreen.h"
 #include "game/promo/NDKHelper.h"
-#include "game/screens/Policy.h"
 #include "hosts/desktop/AndroidSide.h"
 #include "hosts/desktop/FrameWriter.h"
 #include "hosts/desktop/HostCapture.h"
@@ -163,7 +163,7 @@ int Host::launch() {
 
     if (!options_.scene.empty()) {
         std::string name = options_.scene;
-        Policy::setHandOver([name] { return createSceneByName(name); });
+        startOnScreen(name);
     }
 
     braidoraNativeEntry();

@@ -5,6 +5,7 @@
 #include "engine/platform/GLView.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/SettingsKeys.h"
+#include "game/app/StartScreen.h"
 #include "support/EngineFixture.h"
 
 using namespace eng;
@@ -96,6 +97,24 @@ TEST_F(LaunchTest, ConsentSceneHandsOverToTheSplashAfterItsPause) {
     auto entered = eventsOf("entered");
     ASSERT_EQ(entered.size(), 2u);
     EXPECT_NEAR(entered[1].t - scenes[1].t, 0.5, 1e-6) << "the fade over black";
+}
+
+TEST_F(LaunchTest, HostCanStartOnOneScreenAfterTheConsentScene) {
+    struct Case {
+        const char* asked;
+        const char* follows;
+    };
+    for (const Case c : {Case{"MainMenu", "MainMenu"}, Case{"NoSuchScreen", "Splash"}, Case{"", "Splash"}}) {
+        SCOPED_TRACE(c.asked);
+        startOnScreen(c.asked);
+        launch();
+        seconds(1);
+        auto scenes = eventsOf("scene");
+        ASSERT_GE(scenes.size(), 2u);
+        EXPECT_EQ(scenes[0].text("name"), "Policy") << "the launch block is still written first";
+        EXPECT_EQ(scenes[1].text("name"), c.follows);
+    }
+    startOnScreen("");
 }
 
 TEST_F(LaunchTest, BackgroundStopsTheLoopForegroundRestartsIt) {

@@ -133,3 +133,69 @@ TEST_F(DragItemTest, StandInForAMissingNodeIsNeverTouched) {
     EXPECT_FALSE(none.press({0, 0}));
     EXPECT_EQ(picked + dropped + letGo + home, 0);
 }
+
+TEST_F(DragItemTest, ItemTravellingHomeSurvivesTheContainerThatHoldsItGrowing) {
+    // The trip home once called back into the DragItem itself: in a vector that grew
+    // meanwhile, that was freed memory (AddressSanitizer: heap use after free).
+    std::vector<DragItem> items;
+    items.emplace_back(item, std::vector<Node*>{target}, Vec2{20, 20}, counting());
+    items[0].enabled = true;
+    items[0].press(screen({20, 20}));
+    items[0].move(screen({60, 120}));
+    items[0].release();
+    for (int i = 0; i < 64; ++i) items.emplace_back();
+    frames(15);
+    EXPECT_EQ(home, 1);
+    EXPECT_EQ(item->getPosition(), Vec2(20, 20));
+}
+
+TEST_F(DragItemTest, SentHomeWithAFollowUpThatRunsWhenItArrives) {
+    DragItem d(item, {target}, {20, 20}, counting());
+    item->setPosition({90, 90});
+    int arrived = 0;
+    d.sendHome([&] { ++arrived; });
+    frames(14);
+    EXPECT_EQ(arrived, 0);
+    frames(1);
+    EXPECT_EQ(arrived, 1) << "0.5 s, as every trip home";
+    EXPECT_EQ(item->getPosition(), Vec2(20, 20));
+    EXPECT_EQ(home, 0) << "not the release's hint";
+}
+
+TEST_F(DragItemTest, PickedUpFromAnotherNodeWhileTheItemWaitsHidden) {
+    // The party popper is taken from its button; the popper itself is hidden at home.
+    Node* button = add({100, 20}, {30, 30});
+    item->setVisible(false);
+    int moves = 0;
+    DragItem d(item, {target}, {20, 20}, {.moved = [&] { ++moves; }, .rubbed = [](Node*) { return false; }});
+    d.pickUpFrom(TapTarget(button));
+    d.enabled = true;
+    EXPECT_FALSE(d.press(screen({20, 20}))) << "not by the item's own box";
+    EXPECT_TRUE(d.press(screen({100, 20})));
+    EXPECT_TRUE(d.dragging);
+    d.move(screen({60, 60}));
+    EXPECT_EQ(item->getPosition(), Vec2(60, 60));
+    EXPECT_EQ(moves, 1);
+}
+
+TEST_F(DragItemTest, ItemInsideAPanelMeetsATargetBesideThePanel) {
+    // The cake piece lives in "table", the mouth it goes to on the root: the piece's box is
+    // carried through the table's transform before it is compared.
+    auto mouth = Node::create();
+    mouth->setAnchorPoint({0.5f, 0.5f});
+    mouth->setContentSize({20, 20});
+    mouth->setPosition(300, 250);  // in the layer's space, where the panel sits
+    Node* m = mouth.get();
+    panel->getParent()->addChild(mouth);
+    int dropped = 0;
+    DragItem d(item, {m}, {20, 20}, {.dropped = [&] { ++dropped; }});
+    d.measuredThroughParent();
+    d.hideOnDrop = false;
+    d.enabled = true;
+    d.press(screen({20, 20}));
+    d.move(screen({300, 250}));  // the panel's point (300, 250) is far from the mouth on the screen
+    EXPECT_EQ(dropped, 0);
+    d.move(screen({100, 100}));  // box corner (80, 80) -> (260, 210) in the layer: meets the mouth
+    EXPECT_EQ(dropped, 1);
+    EXPECT_TRUE(item->isVisible()) << "the chapter puts the piece where it wants";
+}

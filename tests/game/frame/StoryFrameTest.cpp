@@ -10,7 +10,7 @@
 #include "engine/platform/ScreenCapture.h"
 #include "game/app/SettingsKeys.h"
 #include "game/frame/FrameValues.h"
-#include "game/frame/StoryRouter.h"
+#include "game/screens/StoryRouter.h"
 #include "support/EngineFixture.h"
 
 using namespace eng;

@@ -1,4 +1,4 @@
-#include "game/frame/StoryRouter.h"
+#include "game/screens/StoryRouter.h"
 
 #include <array>
 
