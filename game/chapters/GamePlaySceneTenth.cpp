@@ -1,10 +1,9 @@
 #include "game/chapters/GamePlaySceneTenth.h"
 
-#include <vector>
-
 #include "engine/actions/Actions.h"
 #include "engine/events/EventDispatcher.h"
-#include "engine/io/CSLoader.h"
+#include "game/frame/TimedSteps.h"
+#include "game/frame/Timelines.h"
 #include "game/screens/GamePlaySceneSnapShot.h"
 
 namespace act = eng::act;
@@ -107,6 +106,7 @@ bool GamePlaySceneTenth::init(eng::PhysicsWorld* world) {
 
     lookUpNodes();
     startDecorations();
+    makeCarriedThings();
     makeSteps();
     return true;
 }
@@ -117,25 +117,19 @@ void GamePlaySceneTenth::lookUpNodes() {
     const char* skeletons[2] = {"girl1SkeletonScene10.csb", "girl2SkeletonScene10.csb"};
     for (int g = 0; g < 2; ++g) {
         girls[g] = root->child(g == 0 ? "girl1" : "girl2");
-        girlTimelines[g] = eng::CSLoader::createTimeline(skeletons[g]);
-        girls[g]->runAction(girlTimelines[g]);
-        girlTimelines[g]->play("breath", true);
+        girlTimelines[g] = attachTimeline(girls[g], skeletons[g], "breath");
         girlHands[g] = root->child(g == 0 ? "handP1" : "handP2");
     }
     prince = root->child("prince");
-    princeTimeline = eng::CSLoader::createTimeline("princeSkeleton.csb");
-    prince->runAction(princeTimeline);
-    princeTimeline->play("anim", true);
+    princeTimeline = attachTimeline(prince, "princeSkeleton.csb", "anim");
     piano = root->child("piano");
-    pianoTimeline = eng::CSLoader::createTimeline("piano.csb");
-    piano->runAction(pianoTimeline);  // silent until the music player is in
+    pianoTimeline = attachTimeline(piano, "piano.csb");  // silent until the music player is in
 
     grid = root->child("grid");
     btn2 = grid->child("btn2");
 
     balloon = root->child("balloon");
-    balloonTimeline = eng::CSLoader::createTimeline("balloon.csb");
-    balloon->runAction(balloonTimeline);
+    balloonTimeline = attachTimeline(balloon, "balloon.csb");
     for (int k = 0; k < 3; ++k) balloons[k] = balloon->child("balloon" + std::to_string(k));
     balloonHand = balloon->child("handP");
     holdOn = balloon->child("holdOn");
@@ -151,7 +145,7 @@ void GamePlaySceneTenth::lookUpNodes() {
     papperRect = root->child("papperRect");
     popperHand = root->child("handPPappers");
     table = root->child("table");
-    piece = table->child("piece");
+    cakePiece = table->child("piece");
     eatingHand = root->child("handPEating");
     lastPopUp = root->child("lastPopUp");
 }
@@ -170,22 +164,70 @@ void GamePlaySceneTenth::startDecorations() {
     shakeHint(balloonHand);
 }
 
+void GamePlaySceneTenth::makeCarriedThings() {
+    popperRub = Rubbing(this, {.layers = {papperRect},
+                               .goal = kPopperFull,
+                               .sound = sfx::popper,
+                               .soundEvery = kPopperSoundEvery,
+                               .countEveryContact = true,
+                               .contact =
+                                   [this] {
+                                       rootTimeline->gotoFrameAndPause(kPopperRestFrame);
+                                       popperHand->setVisible(false);
+                                   },
+                               // The rect's opacity is the progress; the rect itself stays out of sight.
+                               .worked =
+                                   [this] {
+                                       papperRect->setVisible(false);
+                                       papperParticle->setVisible(true);
+                                   },
+                               .done = [this] { popperDone(); }});
+    popper = DragItem(papper, {papperRect}, kPopperHome,
+                      {.pickedUp = [this] { takePopper(); },
+                       .moved = [this] { papperParticle->setVisible(false); },
+                       .rubbed = [this](eng::Node*) { return popperRub.rub(); },
+                       .letGo = [this] { releasePopper(); },
+                       .backHome =
+                           [this] {
+                               rootTimeline->play("btn2Anim", true);
+                               papper->setVisible(false);
+                               btn2->setVisible(true);
+                           }});
+    popper.pickUpFrom(TapTarget(btn2, grid));
+
+    // The piece lives on the table; the hand it is fed to hangs on the stage.
+    piece = DragItem(cakePiece, {eatingHand}, kPieceHome,
+                     {.pickedUp = [this] { takePiece(); },
+                      .dropped = [this] { pieceEaten(); },
+                      .letGo = [this] { releasePiece(); }});
+    piece.measuredThroughParent();
+    piece.hideOnDrop = false;
+}
+
 void GamePlaySceneTenth::makeSteps() {
     bool* flags[13] = {&girl1TapOpen,  &girl2TapOpen,   &playerOpen,     &pianoFirstOpen, &pianoSecondOpen,
                        &balloonsOpen,  &balloonOpen[0], &balloonOpen[1], &balloonOpen[2], &popperOpen,
                        &cakeOpen,      &knifeOpen,      &pieceOpen};
-    std::function<void()> starts[13] = {
-        [this] { girlWalks(0); },    [this] { girlWalks(1); },   [this] { musicPlayerZooms(); },
-        [this] { pianoPlays(false); }, [this] { pianoPlays(true); }, [this] { balloonsCome(); },
-        [this] { pumpBalloon(0); },  [this] { pumpBalloon(1); }, [this] { pumpBalloon(2); },
-        [this] { takePopper(); },    [this] { cakeComes(); },    [this] { cutCake(); },
-        [this] { takePiece(); },
+    std::function<void(Vec2)> starts[13] = {
+        [this](Vec2) { girlWalks(0); },
+        [this](Vec2) { girlWalks(1); },
+        [this](Vec2) { musicPlayerZooms(); },
+        [this](Vec2) { pianoPlays(false); },
+        [this](Vec2) { pianoPlays(true); },
+        [this](Vec2) { balloonsCome(); },
+        [this](Vec2) { pumpBalloon(0); },
+        [this](Vec2) { pumpBalloon(1); },
+        [this](Vec2) { pumpBalloon(2); },
+        [this](Vec2 world) { popper.press(world); },
+        [this](Vec2) { cakeComes(); },
+        [this](Vec2) { cutCake(); },
+        [this](Vec2 world) { piece.press(world); },
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const StepTarget& t = kStepTargets[i];
         eng::Node* parent = *t.parent ? root->child(t.parent) : nullptr;
         eng::Node* target = parent ? parent->child(t.target) : root->child(t.target);
-        steps[i] = {flags[i], parent, target, std::move(starts[i])};
+        steps[i] = {flags[i], parent ? TapTarget(target, parent) : TapTarget(target), std::move(starts[i])};
     }
 }
 
@@ -203,20 +245,11 @@ void GamePlaySceneTenth::onEnter() {
 void GamePlaySceneTenth::onEnterTransitionDidFinish() {
     loadAd::onEnterTransitionDidFinish();
     playEffect(sfx::start);
-    schedule({{2, [this] {
-                   girl1TapOpen = true;
-                   girlHands[0]->setVisible(true);
-                   shakeHint(girlHands[0]);
-               }}});
-}
-
-void GamePlaySceneTenth::schedule(std::initializer_list<std::pair<double, std::function<void()>>> timed) {
-    std::vector<eng::ActionPtr> chain;
-    for (const auto& [delay, step] : timed) {
-        chain.push_back(act::wait(delay));
-        chain.push_back(act::call(step));
-    }
-    runAction(act::sequence(std::move(chain)));
+    scheduleOneAfterAnother(this, {{2, [this] {
+                                        girl1TapOpen = true;
+                                        girlHands[0]->setVisible(true);
+                                        shakeHint(girlHands[0]);
+                                    }}});
 }
 
 bool GamePlaySceneTenth::anyStepOpen() const {
@@ -229,33 +262,25 @@ bool GamePlaySceneTenth::anyStepOpen() const {
 // Touches
 
 bool GamePlaySceneTenth::onTouchBegan(eng::Touch& touch) {
-    Vec2 location;
-    bool goOn = false;
-    if (!frame.prologue(touch, location, goOn)) return false;
-    if (!goOn) return true;
-    for (Step& s : steps) {
-        // A hidden target does not answer: the popper's button is away while the popper
-        // heads home, and a tap there must not take it a second time.
-        if (!*s.open || !s.target->isVisible()) continue;
-        eng::Rect box = s.parent ? getChildRect(s.parent, s.target) : s.target->getBoundingBox();
-        if (box.containsPoint(location)) s.start();
-    }
+    const auto start = frame.prologue(touch);
+    if (!start.goOn()) return start.claimed();
+    for (Step& s : steps)
+        if (*s.open && s.target.hit(start.at)) s.start(touch.getLocation());
     return true;
 }
 
 void GamePlaySceneTenth::onTouchMoved(eng::Touch& touch) {
-    Vec2 location = convertToNodeSpace(touch.getLocation());
-    frame.sparkleMoved(location);
-    if (popperOpen && popperHeld) swingPopper(location);
-    if (pieceOpen && pieceHeld) carryPiece(location);
+    frame.sparkleMoved(convertToNodeSpace(touch.getLocation()));
+    if (popperOpen) popper.move(touch.getLocation());
+    if (pieceOpen) piece.move(touch.getLocation());
 }
 
 void GamePlaySceneTenth::onTouchEnded(eng::Touch&) {
     frame.sparkleEnded();
     for (int k = 0; k < 3; ++k)
         if (balloonOpen[k]) releaseBalloon(k);
-    if (popperHeld) releasePopper();
-    if (pieceHeld) releasePiece();
+    popper.release();
+    piece.release();
 }
 
 // ---------------------------------------------------------------------------------
@@ -271,14 +296,14 @@ void GamePlaySceneTenth::girlWalks(int g) {
         girlTimelines[g]->play("singing", true);
     };
     if (g == 0) {
-        schedule({{2, sings},
+        scheduleOneAfterAnother(this, {{2, sings},
                   {6, [this] { completion(); }},
                   {1, [this] {
                        girl2TapOpen = true;
                        girlHands[1]->setVisible(true);
                    }}});
     } else {
-        schedule({{2, sings},
+        scheduleOneAfterAnother(this, {{2, sings},
                   {6, [this] { completion(); }},
                   {1, [this] { rootTimeline->play("gridCome", false); }},
                   {1.33, [this] {
@@ -295,7 +320,7 @@ void GamePlaySceneTenth::musicPlayerZooms() {
     rootTimeline->play("btn0Come", false);
     playEffect(sfx::selection);
     playEffect(sfx::playerZooms);
-    schedule({{1, [this] { completion(); }},
+    scheduleOneAfterAnother(this, {{1, [this] { completion(); }},
               {1.33, [this] {
                    pianoFirstOpen = true;
                    pianoTimeline->play("anim1", true);
@@ -315,13 +340,13 @@ void GamePlaySceneTenth::pianoPlays(bool second) {
         completion();
     };
     if (!second) {
-        schedule({{5, tuneEnds},
+        scheduleOneAfterAnother(this, {{5, tuneEnds},
                   {1.33, [this] {
                        pianoSecondOpen = true;
                        pianoTimeline->play("anim1", true);
                    }}});
     } else {
-        schedule({{5, tuneEnds},
+        scheduleOneAfterAnother(this, {{5, tuneEnds},
                   {1.33, [this] { rootTimeline->play("btn0Back", false); }},
                   {1.33, [this] {
                        for (eng::Node* n : stageExtras) n->setVisible(true);
@@ -339,7 +364,7 @@ void GamePlaySceneTenth::balloonsCome() {
     balloonsOpen = false;
     rootTimeline->play("btn1Come", false);
     playEffect(sfx::walkDone);
-    schedule({{1, [this] {
+    scheduleOneAfterAnother(this, {{1, [this] {
                    balloonHand->setVisible(true);
                    balloonOpen[0] = true;
                    playEffect(sfx::holdIt);
@@ -354,7 +379,7 @@ void GamePlaySceneTenth::pumpBalloon(int k) {
     progress->runAction(act::scaleTo(kPumpTime, 1, 1));
     balloons[k]->runAction(act::scaleTo(kPumpTime, 1));
     // A release before the four seconds are over stops the layer's actions, and this with them.
-    schedule({{kPumpTime, [this, k] {
+    scheduleOneAfterAnother(this, {{kPumpTime, [this, k] {
                    stopAllEffect();
                    balloonTimeline->gotoFrameAndPause(0);
                    balloonOpen[k] = false;
@@ -374,7 +399,7 @@ void GamePlaySceneTenth::balloonFlown(int k) {
         playEffect(sfx::holdIt);
         return;
     }
-    schedule({{0.5, [this] { rootTimeline->play("btn1Back", false); }},
+    scheduleOneAfterAnother(this, {{0.5, [this] { rootTimeline->play("btn1Back", false); }},
               {1, [this] {
                    popperOpen = true;
                    rootTimeline->play("btn2Anim", true);
@@ -399,51 +424,27 @@ void GamePlaySceneTenth::releaseBalloon(int k) {
 void GamePlaySceneTenth::takePopper() {
     playEffect(sfx::popperVoice);
     popperHand->setVisible(true);
-    popperHeld = true;
     rootTimeline->play("handAnim", true);
     papper->setVisible(true);
     btn2->setVisible(false);
 }
 
-void GamePlaySceneTenth::swingPopper(Vec2 location) {
-    papper->setPosition(location);
-    papperParticle->setVisible(false);
-    if (!papper->getBoundingBox().intersectsRect(papperRect->getBoundingBox())) return;
-    rootTimeline->gotoFrameAndPause(kPopperRestFrame);
-    if (++popperSteps % kPopperSoundEvery == 0) playEffect(sfx::popper);
-    popperHand->setVisible(false);
-    if (papperRect->getOpacity() < kPopperFull) {
-        // The rect's opacity is the progress; the rect itself stays out of sight.
-        papperRect->setVisible(false);
-        papperRect->setOpacity(static_cast<std::uint8_t>(papperRect->getOpacity() + 1));
-        papperParticle->setVisible(true);
-        return;
-    }
-    popperSteps = 0;
-    popperHeld = popperOpen = false;
+void GamePlaySceneTenth::popperDone() {
     completion();
-    papper->runAction(act::moveTo(0.5, kPopperHome));
-    schedule({{0.5, [this] {
-                   papper->setVisible(false);
-                   btn2->setVisible(true);
-                   cakeOpen = true;
-                   rootTimeline->play("btn3Anim", true);
-               }}});
+    popper.sendHome([this] {
+        papper->setVisible(false);
+        btn2->setVisible(true);
+        cakeOpen = true;
+        rootTimeline->play("btn3Anim", true);
+    });
 }
 
+// The progress stays: the popper can be taken again from its button once it is home.
 void GamePlaySceneTenth::releasePopper() {
     stopAllEffect();
-    popperHeld = false;
-    papper->runAction(act::moveTo(0.5, kPopperHome));
     rootTimeline->gotoFrameAndPause(kPopperRestFrame);
     popperHand->setVisible(false);
     papperParticle->setVisible(false);
-    // The progress stays: the popper can be taken again from its button.
-    schedule({{0.5, [this] {
-                   rootTimeline->play("btn2Anim", true);
-                   papper->setVisible(false);
-                   btn2->setVisible(true);
-               }}});
 }
 
 // 11-13: the cake, cut, and a piece fed to girl 1
@@ -452,7 +453,7 @@ void GamePlaySceneTenth::cakeComes() {
     playEffect(sfx::selection);
     cakeOpen = false;
     rootTimeline->play("cakeCome", false);
-    schedule({{1, [this] {
+    scheduleOneAfterAnother(this, {{1, [this] {
                    playEffect(sfx::cutTheCake);
                    knifeOpen = true;
                    rootTimeline->play("knifeAnim", true);
@@ -463,7 +464,7 @@ void GamePlaySceneTenth::cutCake() {
     knifeOpen = false;
     rootTimeline->play("cakeCutting", false);
     playEffect(sfx::walkDone);
-    schedule({{2, [this] {
+    scheduleOneAfterAnother(this, {{2, [this] {
                    pieceOpen = true;
                    rootTimeline->play("cakeAnim", true);
                }}});
@@ -471,32 +472,26 @@ void GamePlaySceneTenth::cutCake() {
 
 void GamePlaySceneTenth::takePiece() {
     rootTimeline->gotoFrameAndPause(kPieceRestFrame);
-    pieceHeld = true;
     eatingHand->setVisible(true);
 }
 
-void GamePlaySceneTenth::carryPiece(Vec2 location) {
-    // The piece lives on the table; its target hangs on the stage.
-    piece->setPosition(table->convertToNodeSpace(convertToWorldSpace(location)));
-    if (!getChildRect(table, piece).intersectsRect(eatingHand->getBoundingBox())) return;
-    pieceHeld = pieceOpen = false;
+void GamePlaySceneTenth::pieceEaten() {
     eatingHand->setVisible(false);
     girlTimelines[0]->play("eating", true);
-    piece->setPosition(kPieceEaten);
-    piece->runAction(act::scaleTo(0.5, 0));
-    schedule({{0.5, [this] {
-                   playEffect(sfx::cakeEat);
-                   girlTimelines[0]->play("singing", true);
-                   completion();
-               }},
-              {2, [this] { endScreen(); }}});
+    cakePiece->setPosition(kPieceEaten);
+    cakePiece->runAction(act::scaleTo(0.5, 0));
+    scheduleOneAfterAnother(this, {{0.5, [this] {
+                                        playEffect(sfx::cakeEat);
+                                        girlTimelines[0]->play("singing", true);
+                                        completion();
+                                    }},
+                                   {2, [this] { endScreen(); }}});
 }
 
+// Let go anywhere but on the hand, the piece goes back to its place on the table.
 void GamePlaySceneTenth::releasePiece() {
     stopAllEffect();
-    pieceHeld = false;
     eatingHand->setVisible(false);
-    piece->runAction(act::moveTo(0.5, kPieceHome));
 }
 
 void GamePlaySceneTenth::endScreen() {

@@ -12,12 +12,14 @@
 #include <array>
 #include <functional>
 #include <string>
-#include <utility>
 
 #include "engine/actions/Timeline.h"
 #include "engine/nodes/Sprite.h"
 #include "game/base/loadAd.h"
+#include "game/frame/DragItem.h"
+#include "game/frame/Rubbing.h"
 #include "game/frame/StoryFrame.h"
+#include "game/frame/TapTarget.h"
 
 class GamePlaySceneTenth : public loadAd {
 public:
@@ -34,6 +36,7 @@ public:
     // What the tests look at.
     bool anyStepOpen() const;
     int popperProgress() const { return popperSteps; }
+    bool popperInHand() const { return popperHeld; }
 
 private:
     // -- touches (locations in the layer's space)
@@ -45,6 +48,7 @@ private:
     void lookUpNodes();
     void startDecorations();
     void makeSteps();
+    void makeCarriedThings();
 
     // -- the steps, in the order of the chain
     void girlWalks(int girl);
@@ -55,20 +59,18 @@ private:
     void balloonFlown(int k);
     void releaseBalloon(int k);
     void takePopper();
-    void swingPopper(eng::Vec2 location);
+    void popperDone();
     void releasePopper();
     void cakeComes();
     void cutCake();
     void takePiece();
-    void carryPiece(eng::Vec2 location);
+    void pieceEaten();
     void releasePiece();
     void endScreen();
 
     // -- the capture
     void hideForCapture();
 
-    /// Timed steps on the layer, each delay counted from the step before.
-    void schedule(std::initializer_list<std::pair<double, std::function<void()>>> steps);
     void completion() { frame.completionBurst(); }
     void shakeHint(eng::Node* hand) { shakeNode(hand, 7, 0, 0.2f); }
 
@@ -80,20 +82,24 @@ private:
     bool pianoSecondOpen = false;
     bool balloonsOpen = false;
     bool balloonOpen[3] = {false, false, false};
-    bool popperOpen = false;
-    bool popperHeld = false;
-    int popperSteps = 0;
     bool cakeOpen = false;
     bool knifeOpen = false;
-    bool pieceOpen = false;
-    bool pieceHeld = false;
+    // The popper and the cake piece are carried: their flags are their drag items'.
+    DragItem popper;  ///< "papper", taken from "btn2" and swung inside "papperRect"
+    Rubbing popperRub;
+    DragItem piece;   ///< the cake piece, carried from the table to girl 1
+    bool& popperOpen = popper.enabled;
+    bool& popperHeld = popper.dragging;
+    int& popperSteps = popperRub.count;
+    bool& pieceOpen = piece.enabled;
+    bool& pieceHeld = piece.dragging;
 
-    /// One tap step: while its flag is on, a touch in the target's box starts it.
+    /// One row of the chain: while its flag is on, a touch on its target starts it
+    /// (`world` is the touch as it came, for the rows that pick something up).
     struct Step {
         bool* open;
-        eng::Node* parent;  ///< the box is taken in this node's parent space; nullptr: the target's own box
-        eng::Node* target;
-        std::function<void()> start;
+        TapTarget target;
+        std::function<void(eng::Vec2 world)> start;
     };
     std::array<Step, 13> steps{};
 
@@ -123,7 +129,7 @@ private:
     eng::Node* papperRect = nullptr;
     eng::Node* popperHand = nullptr;
     eng::Node* table = nullptr;
-    eng::Node* piece = nullptr;
+    eng::Node* cakePiece = nullptr;
     eng::Node* eatingHand = nullptr;
     eng::Node* lastPopUp = nullptr;
     eng::Sprite* pictureFrame = nullptr;
