@@ -271,16 +271,16 @@ bool GamePlaySceneTenth::onTouchBegan(eng::Touch& touch) {
 
 void GamePlaySceneTenth::onTouchMoved(eng::Touch& touch) {
     frame.sparkleMoved(convertToNodeSpace(touch.getLocation()));
-    if (popperOpen) popper.move(touch.getLocation());
-    if (pieceOpen) piece.move(touch.getLocation());
+    if (popperOpen && popperHeld) popper.move(touch.getLocation());
+    if (pieceOpen && pieceHeld) piece.move(touch.getLocation());
 }
 
 void GamePlaySceneTenth::onTouchEnded(eng::Touch&) {
     frame.sparkleEnded();
     for (int k = 0; k < 3; ++k)
         if (balloonOpen[k]) releaseBalloon(k);
-    popper.release();
-    piece.release();
+    if (popperHeld) popper.release();
+    if (pieceHeld) piece.release();
 }
 
 // ---------------------------------------------------------------------------------
