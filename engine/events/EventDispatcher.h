@@ -42,14 +42,6 @@ struct AccelListener {
 
 class EventDispatcher {
 public:
-    struct Entry;
-    /// Listeners taken out by `takeAllListeners`, each with a guard on its node.
-    struct KeptListener {
-        std::shared_ptr<const Entry> entry;
-        std::weak_ptr<Node> node;
-    };
-    using KeptListeners = std::vector<KeptListener>;
-
     static EventDispatcher& instance();
 
     ListenerId addTouch(TouchListener l, Node* node);
@@ -61,14 +53,8 @@ public:
     void removeListenersForNode(Node* node);
     /// Every listener of every kind ("remove all event listeners of the screen").
     void removeAllListeners();
-    /// Removes every listener like removeAllListeners and hands them over, so a step
-    /// that removed them and then could not go through (a capture that failed) can
-    /// give the screen its listeners back.
-    KeptListeners takeAllListeners();
-    /// Adds kept listeners again, in their old order, with new tokens. A listener whose
-    /// node has died meanwhile stays away.
-    void restoreListeners(const KeptListeners& kept);
     std::size_t count() const { return entries_.size(); }
+    // takeAllListeners and restoreListeners: below, after the entries they keep.
 
     /// Off during scene transitions: nothing is dispatched.
     void setEnabled(bool on) { enabled_ = on; }
@@ -81,9 +67,18 @@ public:
     void keyReleased(KeyCode key);
     void acceleration(const Acceleration& a);
 
-    enum class Kind { Touch, Key, Accel };
-
 private:
+    enum class Kind { Touch, Key, Accel };
+    struct Entry {
+        ListenerId id;
+        Kind kind;
+        Node* node;  // nullptr for fixed priority
+        int priority;
+        TouchListener touch;
+        KeyListener key;
+        AccelListener accel;
+        bool alive = true;
+    };
     using EntryPtr = std::shared_ptr<Entry>;
 
     static EntryPtr entry(Kind kind, Node* node, int priority);
@@ -97,17 +92,22 @@ private:
     std::map<int, std::vector<std::weak_ptr<Entry>>> claimed_;
     ListenerId next_ = 0;
     bool enabled_ = true;
-};
 
-struct EventDispatcher::Entry {
-    ListenerId id;
-    Kind kind;
-    Node* node;  // nullptr for fixed priority
-    int priority;
-    TouchListener touch;
-    KeyListener key;
-    AccelListener accel;
-    bool alive = true;
+public:
+    /// A listener taken out by `takeAllListeners`, with a guard on its node.
+    struct KeptListener {
+        std::shared_ptr<const Entry> entry;
+        std::weak_ptr<Node> node;
+    };
+    using KeptListeners = std::vector<KeptListener>;
+
+    /// Removes every listener like removeAllListeners and hands them over, so a step
+    /// that removed them and then could not go through (a capture that failed) can
+    /// give the screen its listeners back.
+    KeptListeners takeAllListeners();
+    /// Adds kept listeners again, in their old order, with new tokens. A listener whose
+    /// node has died meanwhile stays away.
+    void restoreListeners(const KeptListeners& kept);
 };
 
 }  // namespace eng
