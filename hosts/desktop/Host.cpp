@@ -73,10 +73,6 @@ void Host::writableFolder() {
     fs::create_directories(dir, ec);
     if (ec) eng::log("writable folder %s cannot be made (%s); nothing is kept after this run", dir.c_str(),
                      ec.message().c_str());
-    // Absolute, so a picture written there (a capture) is found again by its full path
-    // and not looked for among the game data.
-    fs::path absolute = fs::absolute(dir, ec);
-    if (!ec) dir = absolute.string();
     auto& files = eng::FileUtils::instance();
     files.setWritablePath(dir);
     eng::SettingsStore::instance().open(files.writablePath() + "settings.db");
