@@ -210,6 +210,7 @@ NodePtr build(const NodeDesc& d, int depth) {
         n = build(inc->root, depth + 1);
         n->setName(d.name);
         n->setPosition(d.pos);
+        if (d.hasAnchor) n->setAnchorPoint(d.anchor);  // one skeleton, placed by its feet or by its middle
         if (d.sx != 1 || d.sy != 1) n->setScale(d.sx, d.sy);
         n->setVisible(d.visible);
         n->setOpacity(static_cast<std::uint8_t>(std::clamp(d.opacity, 0, 255)));

@@ -35,6 +35,8 @@ public:
     void beginCreation();
     /// The world, the listeners, the HUD sprites, the sound button, the particle
     /// systems and the main node with its timeline from the scene's main file.
+    /// Scenes 8 and 9, which have no entering step, get everything placed here: HUD
+    /// and particles, the fade sprite, the exit panel and the running main node.
     void build(eng::PhysicsWorld* world, Handlers handlers);
     /// Handlers for a scene that has no activities of its own yet: the prologue and
     /// the sparkle only.
@@ -106,6 +108,8 @@ public:
 
 private:
     bool plain() const { return !values_.physics; }  // scenes 8 and 9
+    void buildStage();
+    void addFadeAndExitPanel();
     void placeButtons(int z);
     void leave(const std::function<eng::ScenePtr()>& make);
     void capture();

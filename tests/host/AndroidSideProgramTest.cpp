@@ -2,7 +2,6 @@
 // options are checked with the others, and a headless run shows the banner's
 // request, answer, hide and squeeze in its trace.
 #include <gtest/gtest.h>
-#include <jansson.h>
 #include <sys/wait.h>
 
 #include <cmath>
@@ -12,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/TraceFile.h"
 
 namespace fs = std::filesystem;
 
@@ -69,28 +70,11 @@ protected:
     }
     std::vector<Event> trace() const {
         std::vector<Event> events;
-        std::ifstream in(out / "trace.jsonl");
-        for (std::string line; std::getline(in, line);) {
-            json_error_t error;
-            json_t* e = json_loads(line.c_str(), 0, &error);
-            if (!json_is_object(e)) {
-                ADD_FAILURE() << "not a trace line: " << line;
-                json_decref(e);
-                continue;
-            }
-            auto text = [&](const char* k) {
-                const json_t* v = json_object_get(e, k);
-                if (json_is_string(v)) return std::string(json_string_value(v));
-                if (!v) return std::string();
-                char* dumped = json_dumps(v, JSON_COMPACT | JSON_ENCODE_ANY);
-                std::string s = dumped ? dumped : "";
-                free(dumped);
-                return s;
-            };
-            events.push_back({json_number_value(json_object_get(e, "t")), text("type"), text("name"), text("text"),
-                              text("key"), text("params"), text("value")});
-            json_decref(e);
-        }
+        const testing_support::TraceFile file(out / "trace.jsonl");
+        for (const std::string& line : file.bad()) ADD_FAILURE() << "not a trace line: " << line;
+        for (const auto& e : file.lines())
+            events.push_back({e.t, e.type, e.text("name"), e.text("text"), e.text("key"), e.text("params"),
+                              e.text("value")});
         return events;
     }
     /// Index of the first event of `type` with `name` at or after `from`, or -1.

@@ -1,7 +1,6 @@
 // The real program as a subprocess, where what counts is its exit status, its
 // messages and the files it leaves.
 #include <gtest/gtest.h>
-#include <jansson.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 
 #include "game/app/SettingsKeys.h"
 #include "host/PixelProbe.h"
+#include "support/TraceFile.h"
 
 namespace fs = std::filesystem;
 
@@ -61,25 +61,16 @@ TEST_F(ProgramTest, HeadlessLaunchWritesTheWholeTraceAsJsonLines) {
 
     std::vector<std::string> types, settings;
     bool policyScene = false, policyEntered = false, policyLog = false;
-    std::ifstream in(out / "trace.jsonl");
+    const testing_support::TraceFile trace(out / "trace.jsonl");
+    EXPECT_TRUE(trace.bad().empty()) << trace.bad().front();
     double lastT = 0;
-    for (std::string line; std::getline(in, line);) {
-        json_error_t err;
-        json_t* e = json_loads(line.c_str(), 0, &err);
-        ASSERT_TRUE(json_is_object(e)) << line;
-        std::string type = json_string_value(json_object_get(e, "type"));
-        double t = json_number_value(json_object_get(e, "t"));
-        EXPECT_GE(t, lastT) << "stamped in game time, in order";
-        lastT = t;
-        auto text = [&](const char* k) {
-            json_t* v = json_object_get(e, k);
-            return json_is_string(v) ? std::string(json_string_value(v)) : std::string();
-        };
-        policyScene |= type == "scene" && text("name") == "Policy";
-        policyEntered |= type == "entered" && text("name") == "Policy";
-        policyLog |= type == "log" && text("text") == "policy Call";
-        if (type == "setting") settings.push_back(text("key"));
-        json_decref(e);
+    for (const auto& e : trace.lines()) {
+        EXPECT_GE(e.t, lastT) << "stamped in game time, in order";
+        lastT = e.t;
+        policyScene |= e.type == "scene" && e.text("name") == "Policy";
+        policyEntered |= e.type == "entered" && e.text("name") == "Policy";
+        policyLog |= e.type == "log" && e.text("text") == "policy Call";
+        if (e.type == "setting") settings.push_back(e.text("key"));
     }
     EXPECT_TRUE(policyScene);
     EXPECT_TRUE(policyEntered);
@@ -186,6 +177,24 @@ TEST_F(ProgramTest, ACaptureInARelativeWritableFolderIsReadBack) {
         EXPECT_EQ(text.find(R"("type":"missing")"), std::string::npos) << text;
         EXPECT_EQ(text.find("cannot be shown"), std::string::npos) << text;
     }
+}
+
+TEST_F(ProgramTest, TraceLinesStayValidUtf8WhateverTheAndroidSideSends) {
+    Run r = run("--trace trace.jsonl --script '" +
+                script("bytes.script", "wait 0.1\nnative {\"calling_method_name\":\"x\xFF\"}\nnative \xC0\xAF\xED\xA0\x80\nwait 0.1\n") +
+                "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(out / "trace.jsonl");
+    int lines = 0, received = 0;
+    for (std::string line; std::getline(in, line); ++lines) {
+        json_error_t err;
+        json_t* e = json_loads(line.c_str(), 0, &err);  // jansson refuses invalid UTF-8
+        EXPECT_TRUE(json_is_object(e)) << err.text << ": " << line;
+        received += line.find(R"("type":"receive")") != std::string::npos;
+        json_decref(e);
+    }
+    EXPECT_GT(lines, 0);
+    EXPECT_EQ(received, 2);
 }
 
 TEST_F(ProgramTest, BadScriptStopsTheRunBeforeTheGameWritesAnything) {

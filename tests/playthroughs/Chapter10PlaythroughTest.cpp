@@ -53,7 +53,7 @@ protected:
 
 TEST_F(Chapter10Playthrough, NothingTheGameAskedForIsMissing) {
     for (auto& e : run.events)
-        if (e.type == "missing") ADD_FAILURE() << "missing " << e.fields.at("kind") << " " << e.fields.at("name");
+        if (e.type == "missing") ADD_FAILURE() << "missing " << e.text("kind") << " " << e.text("name");
 }
 
 TEST_F(Chapter10Playthrough, TheGirlsWalkOnStageSingAndTheBarComes) {

@@ -5,42 +5,24 @@
 // chapter 2, and nothing the game asked for missing. The screenshots stay in
 // test-output/chapter1/ for a person to look at.
 #include <gtest/gtest.h>
-#include <jansson.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "support/TraceFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Event {
-    std::string type;
-    std::map<std::string, std::string> fields;
-    bool matches(const std::string& t, const std::vector<std::pair<std::string, std::string>>& want) const {
-        if (type != t) return false;
-        for (auto& [k, v] : want) {
-            auto it = fields.find(k);
-            if (it == fields.end() || it->second != v) return false;
-        }
-        return true;
-    }
-};
-
-std::string textOf(json_t* v) {
-    if (json_is_string(v)) return json_string_value(v);
-    if (json_is_integer(v)) return std::to_string(json_integer_value(v));
-    if (json_is_real(v)) return std::to_string(json_real_value(v));
-    if (json_is_true(v)) return "true";
-    if (json_is_false(v)) return "false";
-    return "";
-}
+using testing_support::TraceFile;
+using Match = TraceFile::Match;
 
 class Chapter1Playthrough : public ::testing::Test {
 protected:
@@ -56,26 +38,7 @@ protected:
         std::ifstream log(out / "host.log");
         for (std::string line; std::getline(log, line);)
             if (line.find(".script:") != std::string::npos) hostError = line;
-        std::ifstream trace(out / "trace.jsonl");
-        for (std::string line; std::getline(trace, line);) {
-            json_error_t err;
-            json_t* o = json_loads(line.c_str(), 0, &err);
-            if (!json_is_object(o)) {
-                json_decref(o);
-                continue;
-            }
-            Event e;
-            const char* key;
-            json_t* value;
-            json_object_foreach(o, key, value) {
-                if (std::string(key) == "type")
-                    e.type = textOf(value);
-                else
-                    e.fields[key] = textOf(value);
-            }
-            events.push_back(std::move(e));
-            json_decref(o);
-        }
+        trace = std::make_unique<TraceFile>(out / "trace.jsonl");
     }
 
     void SetUp() override {
@@ -83,36 +46,31 @@ protected:
                              << "/host.log)";
     }
 
-    static std::size_t find(const std::string& type, const std::vector<std::pair<std::string, std::string>>& want,
-                            std::size_t from = 0) {
-        for (std::size_t i = from; i < events.size(); ++i)
-            if (events[i].matches(type, want)) return i;
-        return npos;
+    static std::size_t find(const std::string& type, const Match& want, std::size_t from = 0) {
+        return trace->find(type, want, from);
     }
-    static int count(const std::string& type, const std::vector<std::pair<std::string, std::string>>& want = {}) {
-        int n = 0;
-        for (auto& e : events) n += e.matches(type, want) ? 1 : 0;
-        return n;
-    }
+    static int count(const std::string& type, const Match& want = {}) { return trace->count(type, want); }
+    static const std::vector<TraceFile::Line>& events() { return trace->lines(); }
 
-    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    static constexpr std::size_t npos = TraceFile::npos;
     static inline int status = -1;
     static inline std::string hostError;
-    static inline std::vector<Event> events;
+    static inline std::unique_ptr<TraceFile> trace;
 };
 
 constexpr const char* kScene = "gamePlayScene1.csb";
 
-std::vector<std::pair<std::string, std::string>> effect(const std::string& path) { return {{"path", path}}; }
-std::vector<std::pair<std::string, std::string>> anim(const std::string& file, const std::string& name) {
+Match effect(const std::string& path) { return {{"path", path}}; }
+Match anim(const std::string& file, const std::string& name) {
     return {{"file", file}, {"anim", name}};
 }
 
 }  // namespace
 
 TEST_F(Chapter1Playthrough, NothingTheGameAskedForIsMissing) {
-    for (auto& e : events) {
-        if (e.type == "missing") ADD_FAILURE() << "missing " << e.fields["kind"] << " " << e.fields["name"];
+    EXPECT_TRUE(trace->bad().empty()) << "not a trace line: " << trace->bad().front();
+    for (auto& e : events()) {
+        if (e.type == "missing") ADD_FAILURE() << "missing " << e.text("kind") << " " << e.text("name");
     }
 }
 
@@ -120,7 +78,7 @@ TEST_F(Chapter1Playthrough, StepsComeInTheStoryOrder) {
     struct Step {
         const char* what;
         std::string type;
-        std::vector<std::pair<std::string, std::string>> fields;
+        Match fields;
     };
     const std::string speaking = "sounds/sleeping-scene/speaking/";
     const std::vector<Step> story = {
@@ -179,6 +137,45 @@ TEST_F(Chapter1Playthrough, StepsComeInTheStoryOrder) {
     }
 }
 
+TEST_F(Chapter1Playthrough, TimedStepsKeepTheirStoryDelays) {
+    // Pairs of events the chapter itself times, whatever the script's own waits.
+    struct Gap {
+        const char* what;
+        std::string fromType;
+        Match from;
+        std::string toType;
+        Match to;
+        double seconds;
+    };
+    const std::string speaking = "sounds/sleeping-scene/speaking/";
+    const Gap gaps[] = {
+        {"the first hint 5 s after the story popup speaks", "effect", effect("sounds/popups-sound/1st-level/popup.mp3"),
+         "timeline", anim(kScene, "handAnim"), 5},
+        {"girl 1 waits 3 s after the first blanket", "timeline", anim(kScene, "blanketAnim"), "timeline",
+         anim(kScene, "girlHandAnim"), 3},
+        {"girl 2 waits 3 s after the second blanket", "timeline", anim(kScene, "blanket2Anim"), "timeline",
+         anim(kScene, "girlHand2Anim"), 3},
+        {"the puzzle button 1 s after the panel leaves", "timeline", anim(kScene, "gridBack"), "timeline",
+         anim(kScene, "btn3Anim"), 1},
+        {"piece 1 a second after the puzzle comes", "timeline", anim(kScene, "fairyPuzzleCome"), "timeline",
+         anim("fairyPuzzle.csb", "btn1Anim"), 1},
+        {"the stick button 4.5 s after the puzzle leaves (4 s and 8.5 s from the drop)", "timeline",
+         anim(kScene, "fairyPuzzleBack"), "timeline", anim(kScene, "btn4Anim"), 4.5},
+        {"the stick button 2.5 s after the fairy", "effect", effect(speaking + "when-fairy-make.mp3"), "timeline",
+         anim(kScene, "btn4Anim"), 2.5},
+        {"long hair 7.5 s after the stick is done (3 s and 10.5 s from the drop)", "effect",
+         effect(speaking + "when-magic-stick-done.mp3"), "effect", effect(speaking + "when-fairy-done-making-hairs-long.mp3"),
+         7.5},
+    };
+    for (const Gap& g : gaps) {
+        const std::size_t from = find(g.fromType, g.from);
+        ASSERT_NE(from, npos) << g.what;
+        const std::size_t to = find(g.toType, g.to, from);
+        ASSERT_NE(to, npos) << g.what;
+        EXPECT_NEAR(events()[to].t - events()[from].t, g.seconds, 1.0 / 30 + 1e-6) << g.what;
+    }
+}
+
 TEST_F(Chapter1Playthrough, EveryFinishedStepEndsInACompletionBurst) {
     // Two beds, pieces 1-3 and the whole puzzle, parts 1-3 and the whole stick, the painting.
     EXPECT_EQ(count("effect", effect("sounds/completion.mp3")), 11);
@@ -187,8 +184,8 @@ TEST_F(Chapter1Playthrough, EveryFinishedStepEndsInACompletionBurst) {
 TEST_F(Chapter1Playthrough, TheChosenColourIsWrittenOnce) {
     const std::size_t left = find("scene", {{"name", "GamePlaySceneSecond"}});
     std::vector<std::string> written;
-    for (std::size_t i = 0; i < events.size() && i < left; ++i)
-        if (events[i].matches("setting", {{"key", "colorVal"}})) written.push_back(events[i].fields.at("value"));
+    for (std::size_t i = 0; i < events().size() && i < left; ++i)
+        if (events()[i].matches("setting", {{"key", "colorVal"}})) written.push_back(events()[i].text("value"));
     EXPECT_EQ(written, (std::vector<std::string>{"0", "2"})) << "0 when the chapter is made, then blue";
 }
 

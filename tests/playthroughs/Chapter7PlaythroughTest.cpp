@@ -58,7 +58,7 @@ protected:
 
 TEST_F(Chapter7Playthrough, NothingTheGameAskedForIsMissing) {
     for (auto& e : run.events)
-        if (e.type == "missing") ADD_FAILURE() << "missing " << e.fields.at("kind") << " " << e.fields.at("name");
+        if (e.type == "missing") ADD_FAILURE() << "missing " << e.text("kind") << " " << e.text("name");
 }
 
 TEST_F(Chapter7Playthrough, TheChapterWritesItsKeys) {

@@ -1,51 +1,27 @@
 #pragma once
 // One headless run of the real program over an input script, its event trace read
-// back for the checks of a whole suite. The run starts from a first launch in a fresh
-// folder below the build's test output; its screenshots stay there to be looked at.
-#include <gtest/gtest.h>
-#include <jansson.h>
-
+// back (support/TraceFile.h) for the checks of a whole suite. The run starts from a
+// first launch in a fresh folder below the build's test output; its screenshots stay
+// there to be looked at.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "support/TraceFile.h"
 
 namespace playthrough {
 
-using Fields = std::vector<std::pair<std::string, std::string>>;
-
-struct Event {
-    double t = 0;
-    std::string type;
-    std::map<std::string, std::string> fields;
-    bool matches(const std::string& wantType, const Fields& want) const {
-        if (type != wantType) return false;
-        for (auto& [k, v] : want) {
-            auto it = fields.find(k);
-            if (it == fields.end() || it->second != v) return false;
-        }
-        return true;
-    }
-};
-
-inline std::string textOf(json_t* v) {
-    if (json_is_string(v)) return json_string_value(v);
-    if (json_is_integer(v)) return std::to_string(json_integer_value(v));
-    if (json_is_real(v)) return std::to_string(json_real_value(v));
-    if (json_is_true(v)) return "true";
-    if (json_is_false(v)) return "false";
-    return "";
-}
+using Fields = testing_support::TraceFile::Match;
+using Event = testing_support::TraceFile::Line;
 
 struct TraceRun {
     int status = -1;
     std::string hostError;  ///< the host's "script:line: reason", when it stopped early
     std::vector<Event> events;
 
-    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    static constexpr std::size_t npos = testing_support::TraceFile::npos;
 
     /// Plays `script` from the screen class `scene` with the program, in `out`.
     void play(const std::string& program, const std::string& scene, const std::string& script,
@@ -59,29 +35,7 @@ struct TraceRun {
         std::ifstream log(out / "host.log");
         for (std::string line; std::getline(log, line);)
             if (line.find(".script:") != std::string::npos) hostError = line;
-        std::ifstream trace(out / "trace.jsonl");
-        for (std::string line; std::getline(trace, line);) {
-            json_error_t err;
-            json_t* o = json_loads(line.c_str(), 0, &err);
-            if (!json_is_object(o)) {
-                json_decref(o);
-                continue;
-            }
-            Event e;
-            const char* key;
-            json_t* value;
-            json_object_foreach(o, key, value) {
-                const std::string k = key;
-                if (k == "type")
-                    e.type = textOf(value);
-                else if (k == "t")
-                    e.t = json_number_value(value);
-                else
-                    e.fields[k] = textOf(value);
-            }
-            events.push_back(std::move(e));
-            json_decref(o);
-        }
+        events = testing_support::TraceFile(out / "trace.jsonl").lines();
     }
 
     std::size_t find(const std::string& type, const Fields& want, std::size_t from = 0) const {

@@ -1,14 +1,22 @@
 #include "support/EngineFixture.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <random>
 
+#include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/io/CSLoader.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/SettingsStore.h"
+#include "engine/io/WebClient.h"
 #include "engine/nodes/Layer.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/ScreenCapture.h"
+#ifdef BRAIDORA_GAME_SINGLETONS
+#include "game/app/StartScreen.h"
+#include "game/promo/NDKHelper.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -27,6 +35,24 @@ std::string pngHeader(int w, int h) {
     return s;
 }
 
+// Whatever one test left in the process-wide objects, the next one starts without it.
+static void resetSingletons() {
+    auto& audio = eng::Audio::instance();
+    audio.setBackend(nullptr);
+    audio.stopAllEffects();
+    audio.stopBackgroundMusic();
+    audio.setBackgroundMusicVolume(1);
+    eng::ScreenCapture::instance().setBackend(nullptr);  // nothing photographs the screen unless a test says so
+    eng::WebClient::instance().reset();
+#ifdef BRAIDORA_GAME_SINGLETONS
+    NDKHelper::SetNativeSide(nullptr);
+    NDKHelper::Reset();
+    startOnScreen("");  // the consent scene hands over to the splash again
+#endif
+    // The game's random choices (expressions, previews, chapter 7's colours) repeat from test to test.
+    srand48(EngineFixture::kRandomSeed);
+}
+
 void EngineFixture::SetUp() {
     std::random_device rd;
     dir = fs::temp_directory_path() / ("braidora-test-" + std::to_string(rd()) + std::to_string(::getpid()));
@@ -41,12 +67,14 @@ void EngineFixture::SetUp() {
     files.setWritablePath((dir / "writable").string());
     eng::SettingsStore::instance().close();
     eng::SettingsStore::instance().open((dir / "writable" / "settings.db").string());
+    resetSingletons();
     eng::Trace::instance().clear();
     eng::Trace::instance().setSink(nullptr);
 }
 
 void EngineFixture::TearDown() {
     eng::Director::instance().reset();
+    resetSingletons();
     eng::SettingsStore::instance().close();
     eng::Trace::instance().clear();
     std::error_code ec;

@@ -1,6 +1,10 @@
 #pragma once
 // A clean engine for each test: fresh director, trace, clock, an empty game-data
-// folder the test can fill, and a settings store in a temporary file.
+// folder the test can fill, and a settings store in a temporary file. Every
+// process-wide object is reset before and after each test: audio (silent, no music),
+// screen capture (no backend), the web client, the random generator (seeded with
+// kRandomSeed), and, in test programs built with BRAIDORA_GAME_SINGLETONS (those
+// linking the game), the message bridge and the consent scene's hand-over.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +16,9 @@
 namespace testing_support {
 
 class EngineFixture : public ::testing::Test {
+public:
+    static constexpr long kRandomSeed = 1;
+
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -1,7 +1,6 @@
 #pragma once
-// Plays the sleeping scene in-process on the real game data, the way a player would:
-// touches go through the event dispatcher, time passes in whole frames, and nodes are
-// found by name like the host's @PATH. `playUpTo` takes a fresh scene to any step of
+// Plays the sleeping scene in-process on the real game data, the way a player would
+// (touches, frames and paths from ScreenPlay). `playUpTo` takes a fresh scene to any step of
 // the chapter by playing the steps before it, waiting each time for the hint that
 // announces the next one.
 #include <gtest/gtest.h>
@@ -11,20 +10,16 @@
 #include <vector>
 
 #include "engine/base/Trace.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/ScreenCapture.h"
 #include "game/app/SettingsKeys.h"
 #include "game/chapters/GamePlaySceneFirst.h"
-#include "support/EngineFixture.h"
+#include "support/ScreenPlay.h"
 
 namespace testing_support {
 
-class SleepingScenePlay : public EngineFixture {
+class SleepingScenePlay : public ScreenPlay {
 protected:
-    using Fields = std::vector<std::pair<std::string, std::string>>;
-
     /// The steps of the chapter, each named after what the scene waits for.
     enum class Stage {
         Intro,           // just entered
@@ -46,9 +41,7 @@ protected:
     };
 
     void SetUp() override {
-        EngineFixture::SetUp();
-        useGameData();
-        eng::ScreenCapture::instance().setBackend(nullptr);
+        ScreenPlay::SetUp();
         start();
     }
 
@@ -62,79 +55,6 @@ protected:
         eng::Director::instance().runWithScene(GamePlaySceneFirst::createScene());
     }
 
-    /// Names separated by '/', each searched depth-first below the one before, from the running scene.
-    static eng::Node* node(const std::string& path) {
-        eng::Node* n = eng::Director::instance().getRunningScene();
-        std::size_t begin = 0;
-        while (n && begin <= path.size()) {
-            std::size_t end = path.find('/', begin);
-            if (end == std::string::npos) end = path.size();
-            n = n->findDescendant(path.substr(begin, end - begin));
-            begin = end + 1;
-        }
-        return n;
-    }
-    /// The centre of the node's box on the screen.
-    static eng::Vec2 centre(const std::string& path) {
-        eng::Node* n = node(path);
-        if (!n) {
-            ADD_FAILURE() << "no node @" << path;
-            return {};
-        }
-        eng::Size s = n->getContentSize();
-        eng::Rect box = n->getNodeToWorldTransform().applyRect(eng::Rect(0, 0, s.width, s.height));
-        return {box.midX(), box.midY()};
-    }
-
-    // -- one finger, one frame a step ------------------------------------------------
-    void down(eng::Vec2 p) {
-        eng::EventDispatcher::instance().touchBegan(0, p);
-        frames(1);
-    }
-    void move(eng::Vec2 p) {
-        eng::EventDispatcher::instance().touchMoved(0, p);
-        frames(1);
-    }
-    void up(eng::Vec2 p) {
-        eng::EventDispatcher::instance().touchEnded(0, p);
-        frames(1);
-    }
-    void tap(eng::Vec2 p) {
-        down(p);
-        up(p);
-    }
-    void tap(const std::string& path) { tap(centre(path)); }
-    /// Down on `from`, `moves` even steps onto `to`, up there.
-    void drag(const std::string& from, const std::string& to, int moves = 10) {
-        eng::Vec2 a = centre(from), b = centre(to);
-        down(a);
-        for (int i = 1; i <= moves; ++i) move(a + (b - a) * (static_cast<float>(i) / moves));
-        up(b);
-    }
-
-    // -- the trace -----------------------------------------------------------------------
-    static std::size_t mark() { return eng::Trace::instance().events().size(); }
-    static std::size_t find(const std::string& type, const Fields& match, std::size_t from = 0) {
-        return eng::Trace::instance().find(type, match, from);
-    }
-    static int countSince(std::size_t from, const std::string& type, const Fields& match = {}) {
-        int n = 0;
-        for (std::size_t i = find(type, match, from); i != eng::Trace::npos; i = find(type, match, i + 1)) ++n;
-        return n;
-    }
-    static int effectsSince(std::size_t from, const std::string& path) {
-        return countSince(from, "effect", {{"path", path}});
-    }
-    static double timeOf(std::size_t index) { return eng::Trace::instance().events()[index].t; }
-    /// Steps frames until the event is recorded (looking from `from`), at most `seconds` long.
-    bool waitFor(const std::string& type, const Fields& match, double seconds, std::size_t from = 0) {
-        for (int i = 0; i <= static_cast<int>(seconds * 30); ++i) {
-            if (find(type, match, from) != eng::Trace::npos) return true;
-            frames(1);
-        }
-        ADD_FAILURE() << "no " << type << " event within " << seconds << " s";
-        return false;
-    }
     bool waitForAnim(const std::string& file, const std::string& anim, double seconds) {
         return waitFor("timeline", {{"file", file}, {"anim", anim}}, seconds, mark());
     }

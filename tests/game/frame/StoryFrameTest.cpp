@@ -7,9 +7,7 @@
 #include "engine/io/SettingsStore.h"
 #include "engine/nodes/Menu.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/ScreenCapture.h"
 #include "game/app/SettingsKeys.h"
-#include "game/frame/FrameValues.h"
 #include "game/screens/StoryRouter.h"
 #include "support/EngineFixture.h"
 
@@ -21,7 +19,6 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         useGameData();
-        ScreenCapture::instance().setBackend(nullptr);  // nothing can photograph the screen here
     }
     /// Story scene n entered afresh, with sound and effects on.
     void enter(int scene) {
@@ -53,14 +50,16 @@ protected:
 TEST_F(StoryFrameTest, FailedCaptureReopensTheGateAndRestoresTheButtonsWithoutAThumbnail) {
     struct Case {
         int scene;
+        Vec2 capture;
         bool closesGate;  // scenes 8 and 9 leave the gate open and hide only the capture button
-    } cases[] = {{5, true}, {6, true}, {7, true}, {8, false}, {9, false}};
+    } cases[] = {{5, {920, 400}, true}, {6, {920, 400}, true}, {7, {920, 220}, true}, {8, {920, 400}, false},
+                 {9, {800, 28}, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
         enter(c.scene);
         Sprite* capture = hud("capture.png");
         ASSERT_NE(capture, nullptr);
-        tap(frameValues(c.scene).capture);
+        tap(c.capture);
         EXPECT_EQ(countOf("effect", "path", "sounds/camera.mp3"), 1);
         EXPECT_EQ(gateOpen(), !c.closesGate);
         EXPECT_EQ(capture->isVisible(), c.closesGate);
@@ -97,16 +96,26 @@ TEST_F(StoryFrameTest, ScenesOneToFourNeverAnswerTheCaptureButton) {
 }
 
 TEST_F(StoryFrameTest, NextLeadsToTheFollowingChapterRightAfterEntry) {
-    const char* names[] = {"GamePlaySceneSecond", "GamePlaySceneThird", "GamePlaySceneFourth",
-                           "GamePlaySceneFifth",  "GamePlaySceneSixth", "GamePlaySceneSeventh",
-                           "GamePlaySceneEight",  "GamePlaySceneNinth", "GamePlaySceneTenth"};
-    for (int scene = 1; scene <= 9; ++scene) {
-        SCOPED_TRACE(scene);
-        enter(scene);
-        tap(frameValues(scene).next);
+    // The story's table, written out: where next sits and whether it plays the selection sound.
+    struct Case {
+        int scene;
+        Vec2 next;
+        bool speaks;
+        const char* leadsTo;
+    } cases[] = {
+        {1, {185, 161}, true, "GamePlaySceneSecond"},  {2, {920, 161}, false, "GamePlaySceneThird"},
+        {3, {920, 131}, false, "GamePlaySceneFourth"}, {4, {920, 340}, true, "GamePlaySceneFifth"},
+        {5, {920, 340}, false, "GamePlaySceneSixth"},  {6, {920, 340}, false, "GamePlaySceneSeventh"},
+        {7, {920, 161}, false, "GamePlaySceneEight"},  {8, {920, 280}, true, "GamePlaySceneNinth"},
+        {9, {920, 97}, true, "GamePlaySceneTenth"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        enter(c.scene);
+        tap(c.next);
         auto scenes = eventsOf("scene");
         ASSERT_EQ(scenes.size(), 2u);
-        EXPECT_EQ(scenes[1].text("name"), names[scene - 1]);
-        EXPECT_EQ(countOf("effect", "path", "sounds/selection.mp3"), frameValues(scene).nextPlaysSelection ? 1 : 0);
+        EXPECT_EQ(scenes[1].text("name"), c.leadsTo);
+        EXPECT_EQ(countOf("effect", "path", "sounds/selection.mp3"), c.speaks ? 1 : 0);
     }
 }

@@ -17,15 +17,9 @@ namespace testing_support {
 class BridgeFixture : public EngineFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        NDKHelper::Reset();
+        EngineFixture::SetUp();  // the bridge starts empty
         NDKHelper::SetNativeSide([this](const std::string& text) { sent.push_back(text); });
         windowHeight(1000);
-    }
-    void TearDown() override {
-        NDKHelper::SetNativeSide(nullptr);
-        NDKHelper::Reset();
-        EngineFixture::TearDown();
     }
     static void windowHeight(float pixels) {
         auto view = eng::GLView::create("test");

@@ -34,8 +34,8 @@ protected:
 
 TEST_F(MainMenuTest, NoTouchIsAnsweredAfterPlayIsPressed) {
     StoreApp app;
+    const double pressed = Trace::instance().now();  // the moment of the press: a tap takes a frame each way
     tap(menu->playButton());
-    const double pressed = Trace::instance().now();
     ASSERT_NE(menu->findDescendant("Particle_1"), nullptr);
     EXPECT_TRUE(menu->findDescendant("Particle_1")->isVisible());
     EXPECT_FALSE(menu->isSceneTouchEnable());

@@ -60,8 +60,8 @@ TEST_F(WayInTest, FromLaunchThroughTheMapIntoChapterOneAndBackHome) {
 
     auto* menu = layer<MainMenu>();
     ASSERT_NE(menu, nullptr);
+    const double pressed = Trace::instance().now();  // the moment of the press: a tap takes a frame each way
     tap(menu->playButton());
-    const double pressed = Trace::instance().now();
     double mapMade = 0;
     ASSERT_TRUE(until("scene", "GamePlaySceneSelection", mapMade, 3));
     EXPECT_NEAR(mapMade - pressed, 1.0, kExact);

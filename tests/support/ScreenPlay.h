@@ -1,0 +1,122 @@
+#pragma once
+// What screen and chapter tests share: the game's own data, touches where a node is
+// drawn with a frame of game time after each event (as a finger on a phone gives
+// them), nodes found by path like the host's @PATH, and looks into the trace.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/base/Trace.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/io/SettingsStore.h"
+#include "engine/platform/Director.h"
+#include "support/EngineFixture.h"
+
+namespace testing_support {
+
+class ScreenPlay : public EngineFixture {
+protected:
+    using Fields = std::vector<std::pair<std::string, std::string>>;
+
+    void SetUp() override {
+        EngineFixture::SetUp();
+        useGameData();
+        // As every launch leaves them: sound and effects on (so every sound is in the
+        // trace), the touch gate open.
+        auto& store = eng::SettingsStore::instance();
+        store.setBool("soundState", true);
+        store.setBool("effectState", true);
+        store.setBool("touchState", true);
+    }
+
+    // -- nodes ----------------------------------------------------------------------
+    /// Names separated by '/', each searched depth-first below the one before, from the running scene.
+    static eng::Node* node(const std::string& path) {
+        eng::Node* n = eng::Director::instance().getRunningScene();
+        std::size_t begin = 0;
+        while (n && begin <= path.size()) {
+            std::size_t end = path.find('/', begin);
+            if (end == std::string::npos) end = path.size();
+            n = n->findDescendant(path.substr(begin, end - begin));
+            begin = end + 1;
+        }
+        return n;
+    }
+    /// The middle of the node as drawn, in design points.
+    static eng::Vec2 centreOf(const eng::Node* n) {
+        const eng::Size s = n->getContentSize();
+        const eng::Rect box = n->getNodeToWorldTransform().applyRect(eng::Rect(0, 0, s.width, s.height));
+        return {box.midX(), box.midY()};
+    }
+    static eng::Vec2 centre(const std::string& path) {
+        eng::Node* n = node(path);
+        if (!n) {
+            ADD_FAILURE() << "no node @" << path;
+            return {};
+        }
+        return centreOf(n);
+    }
+
+    // -- one finger, one frame an event -----------------------------------------------
+    void down(eng::Vec2 p) {
+        eng::EventDispatcher::instance().touchBegan(0, p);
+        frames(1);
+    }
+    void move(eng::Vec2 p) {
+        eng::EventDispatcher::instance().touchMoved(0, p);
+        frames(1);
+    }
+    void up(eng::Vec2 p) {
+        eng::EventDispatcher::instance().touchEnded(0, p);
+        frames(1);
+    }
+    void tap(eng::Vec2 p) {
+        down(p);
+        up(p);
+    }
+    void tap(const eng::Node* n) { tap(centreOf(n)); }
+    void tap(const std::string& path) { tap(centre(path)); }
+    /// Down on `from`, `moves` even steps onto `to`, up there.
+    void drag(const std::string& from, const std::string& to, int moves = 10) {
+        const eng::Vec2 a = centre(from), b = centre(to);
+        down(a);
+        for (int i = 1; i <= moves; ++i) move(a + (b - a) * (static_cast<float>(i) / moves));
+        up(b);
+    }
+
+    // -- the trace --------------------------------------------------------------------
+    static std::size_t mark() { return eng::Trace::instance().events().size(); }
+    static std::size_t find(const std::string& type, const Fields& match, std::size_t from = 0) {
+        return eng::Trace::instance().find(type, match, from);
+    }
+    static int countSince(std::size_t from, const std::string& type, const Fields& match = {}) {
+        int n = 0;
+        for (std::size_t i = find(type, match, from); i != eng::Trace::npos; i = find(type, match, i + 1)) ++n;
+        return n;
+    }
+    static int effectsSince(std::size_t from, const std::string& path) {
+        return countSince(from, "effect", {{"path", path}});
+    }
+    static double timeOf(std::size_t index) { return eng::Trace::instance().events()[index].t; }
+    /// Game time of the first event of that type (and field) at or after `from`, or -1.
+    static double timeOf(const std::string& type, const std::string& key = "", const std::string& value = "",
+                         std::size_t from = 0) {
+        Fields match;
+        if (!key.empty()) match.emplace_back(key, value);
+        const std::size_t i = find(type, match, from);
+        return i == eng::Trace::npos ? -1 : timeOf(i);
+    }
+    /// Steps frames until the event is recorded (looking from `from`), at most `seconds` long.
+    bool waitFor(const std::string& type, const Fields& match, double seconds, std::size_t from = 0) {
+        for (int i = 0; i <= static_cast<int>(seconds * 30); ++i) {
+            if (find(type, match, from) != eng::Trace::npos) return true;
+            frames(1);
+        }
+        ADD_FAILURE() << "no " << type << " event within " << seconds << " s";
+        return false;
+    }
+};
+
+}  // namespace testing_support
