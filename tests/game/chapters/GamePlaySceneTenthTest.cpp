@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "game/chapters/ShowScenePlay.h"
 
@@ -187,7 +188,38 @@ TEST_F(GamePlaySceneTenthTest, FailedCaptureMidWayLeavesTheChapterPlayable) {
     const std::size_t from = mark();
     tap("girl1");
     EXPECT_EQ(walks(from, "girl1Walking"), 1);
-    // Home still leaves for the chapter selection.
+    // Home still leaves for the chapter selection, the background music started again.
+    const std::size_t home = mark();
     tap(Vec2{920, 97});
-    EXPECT_NE(find("scene", {{"name", "GamePlaySceneSelection"}}, from), Trace::npos);
+    EXPECT_NE(find("scene", {{"name", "GamePlaySceneSelection"}}, home), Trace::npos);
+    const std::size_t silent = find("music-stop", {}, home);
+    ASSERT_NE(silent, Trace::npos);
+    EXPECT_NE(find("music", {{"path", "sounds/bg.mp3"}}, silent), Trace::npos);
+}
+
+TEST_F(GamePlaySceneTenthTest, EachStepShowsAndHidesItsNodes) {
+    struct Case {
+        Stage stage;
+        std::vector<const char*> shown, hidden;
+    } cases[] = {
+        {Stage::Girl1, {"handP1"}, {"handP2", "mic", "papper", "lastPopUp"}},
+        {Stage::Girl2, {"handP2"}, {"handP1"}},
+        {Stage::PianoSecond, {}, {"pianoBack", "mic", "playBtn", "ParticleMusic"}},
+        {Stage::Balloons, {"pianoBack", "mic", "playBtn", "ParticleMusic"}, {"r1", "g1", "y1"}},
+        {Stage::Balloon0, {"balloon/handP"}, {"r1", "balloon/holdOn"}},
+        {Stage::Balloon1, {"r1", "r2", "r3", "balloon/handP"}, {"balloon/balloon0", "g1"}},
+        {Stage::Balloon2, {"g1", "g2", "g3"}, {"balloon/balloon1", "y1"}},
+        {Stage::Popper, {"y1", "y2", "y3", "grid/btn2"}, {"papper", "handPPappers"}},
+        {Stage::Cake, {"grid/btn2"}, {"papper"}},
+        {Stage::Piece, {"table/piece"}, {"handPEating"}},
+        {Stage::End, {"lastPopUp"}, {"handPEating"}},
+    };
+    Stage at = Stage::Intro;
+    for (const Case& c : cases) {
+        for (int s = static_cast<int>(at); s < static_cast<int>(c.stage); ++s) ASSERT_TRUE(playStep(static_cast<Stage>(s)));
+        at = c.stage;
+        if (c.stage == Stage::End) seconds(1.2);  // the end screen's own animation
+        for (const char* n : c.shown) EXPECT_TRUE(node(n) && node(n)->isVisible()) << n << " at stage " << static_cast<int>(c.stage);
+        for (const char* n : c.hidden) EXPECT_FALSE(node(n) && node(n)->isVisible()) << n << " at stage " << static_cast<int>(c.stage);
+    }
 }
