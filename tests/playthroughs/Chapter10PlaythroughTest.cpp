@@ -13,8 +13,17 @@ using namespace playthrough;
 
 namespace {
 
+/// Every matching event of the run from `from` on, before `before`.
+std::vector<std::size_t> all(const Played& run, const std::string& type, const Fields& want, std::size_t from = 0,
+                             std::size_t before = Played::npos) {
+    std::vector<std::size_t> found;
+    for (std::size_t i = run.find(type, want, from); i != Played::npos && i < before; i = run.find(type, want, i + 1))
+        found.push_back(i);
+    return found;
+}
+
 constexpr const char* kScene = "gamePlayScene10.csb";
-constexpr double kFrame = 1.0 / 30 + 0.005;  // one frame, and the rounding of the trace's times
+constexpr double kTolerance = kFrame + 0.005;  // one frame, and the rounding of the trace's times
 const std::string kSpeaking = "sounds/show-scene/speaking/";
 const std::string kWalkDone = "sounds/show-scene/walk-done.mp3";
 const std::string kCompletion = "sounds/completion.mp3";
@@ -23,7 +32,7 @@ const std::string kGasPump = "sounds/show-scene/gas-pump.mp3";
 class Chapter10Playthrough : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        run.play(BRAIDORA_PROGRAM, "GamePlaySceneTenth", PLAYTHROUGH_SCRIPT, PLAYTHROUGH_OUT);
+        run = Played::play(BRAIDORA_PROGRAM, "GamePlaySceneTenth", PLAYTHROUGH_SCRIPT, PLAYTHROUGH_OUT);
     }
     void SetUp() override {
         ASSERT_EQ(run.status, 0) << "the host did not finish the script: " << run.hostError << " (see "
@@ -33,20 +42,20 @@ protected:
     /// The first matching event after `from`, which must exist.
     static std::size_t next(const std::string& type, const Fields& want, std::size_t from) {
         std::size_t i = run.find(type, want, from);
-        EXPECT_NE(i, TraceRun::npos) << "no " << type << " event after #" << from;
+        EXPECT_NE(i, Played::npos) << "no " << type << " event after #" << from;
         return i;
     }
     /// Event `later` comes `delay` seconds after event `earlier`, to within a frame.
     static ::testing::AssertionResult after(std::size_t earlier, std::size_t later, double delay) {
-        if (earlier == TraceRun::npos || later == TraceRun::npos) return ::testing::AssertionFailure() << "an event is missing";
-        const double got = run.at(later) - run.at(earlier);
-        if (got > delay - kFrame && got < delay + kFrame) return ::testing::AssertionSuccess();
+        if (earlier == Played::npos || later == Played::npos) return ::testing::AssertionFailure() << "an event is missing";
+        const double got = run.time(later) - run.time(earlier);
+        if (got > delay - kTolerance && got < delay + kTolerance) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << got << " s instead of " << delay << " s";
     }
     /// The end of the first chapter's run: the snapshot screen is asked for.
     static std::size_t snapshot() { return run.find("scene", {{"name", "GamePlaySceneSnapShot"}}); }
 
-    static inline TraceRun run;
+    static inline Played run;
 };
 
 }  // namespace
@@ -58,13 +67,13 @@ TEST_F(Chapter10Playthrough, NothingTheGameAskedForIsMissing) {
 
 TEST_F(Chapter10Playthrough, TheGirlsWalkOnStageSingAndTheBarComes) {
     const std::size_t entered = run.find("entered", {{"name", "GamePlaySceneTenth"}});
-    ASSERT_NE(entered, TraceRun::npos);
-    EXPECT_NE(run.find("effect", effect(kSpeaking + "start.mp3"), entered), TraceRun::npos);
+    ASSERT_NE(entered, Played::npos);
+    EXPECT_NE(run.find("effect", effect(kSpeaking + "start.mp3"), entered), Played::npos);
 
     const std::size_t walk1 = next("timeline", anim(kScene, "girl1Walking"), entered);
     const std::size_t sing1 = next("effect", effect(kWalkDone), walk1);
     EXPECT_TRUE(after(walk1, sing1, 2));
-    EXPECT_NE(run.find("timeline", anim("girl1SkeletonScene10.csb", "singing"), walk1), TraceRun::npos);
+    EXPECT_NE(run.find("timeline", anim("girl1SkeletonScene10.csb", "singing"), walk1), Played::npos);
     EXPECT_TRUE(after(sing1, next("effect", effect(kCompletion), sing1), 6));
 
     const std::size_t walk2 = next("timeline", anim(kScene, "girl2Walking"), sing1);
@@ -107,7 +116,7 @@ TEST_F(Chapter10Playthrough, EachBalloonFliesAfterAFullFourSecondHoldAndAnEarlyR
     const std::size_t holdIt = next("effect", effect(kSpeaking + "hold-it.mp3"), come);
     EXPECT_TRUE(after(come, holdIt, 1));
 
-    const std::vector<std::size_t> pumps = run.all("effect", {{"path", kGasPump}, {"loop", "true"}});
+    const std::vector<std::size_t> pumps = all(run, "effect", {{"path", kGasPump}, {"loop", "true"}});
     ASSERT_EQ(pumps.size(), 4u) << "balloon 0 twice (let go at 3.9 s, then held), balloons 1 and 2 once";
     // Let go at 3.9 s: the balloon shrinks back and nothing flies.
     const std::size_t reset = next("timeline", anim("balloon.csb", "ballonBack"), pumps[0]);
@@ -132,8 +141,8 @@ TEST_F(Chapter10Playthrough, EachBalloonFliesAfterAFullFourSecondHoldAndAnEarlyR
 TEST_F(Chapter10Playthrough, ThePopperTakesTwoHundredAndFiftyStepsAcrossARelease) {
     const std::size_t voice = next("effect", effect(kSpeaking + "party-poppers.mp3"), 0);
     const std::size_t cake = next("timeline", anim(kScene, "btn3Anim"), voice);
-    ASSERT_NE(cake, TraceRun::npos);
-    const std::size_t done = run.all("effect", effect(kCompletion), voice, cake).back();
+    ASSERT_NE(cake, Played::npos);
+    const std::size_t done = all(run, "effect", effect(kCompletion), voice, cake).back();
     // Every move inside pauses the timeline at the popper's frame, and so does the release.
     const std::size_t released = next("timeline", anim(kScene, "btn2Anim"), voice);
     EXPECT_LT(released, done) << "the popper went home once half-way";
@@ -169,17 +178,17 @@ TEST_F(Chapter10Playthrough, TheCaptureLeadsToTheSnapshotAndReplayStartsAfresh) 
     const std::size_t end = next("timeline", anim(kScene, "completion"), 0);
     const std::size_t camera = next("effect", effect("sounds/camera.mp3"), end);
     const std::size_t shot = next("capture", {{"file", "GalleryImageName.png"}, {"ok", "true"}}, camera);
-    EXPECT_NE(run.find("music", {{"path", "sounds/bg.mp3"}}, camera), TraceRun::npos);
-    ASSERT_NE(snapshot(), TraceRun::npos);
+    EXPECT_NE(run.find("music", {{"path", "sounds/bg.mp3"}}, camera), Played::npos);
+    ASSERT_NE(snapshot(), Played::npos);
     EXPECT_GT(snapshot(), shot);
-    EXPECT_NE(run.find("entered", {{"name", "GamePlaySceneSnapShot"}}, snapshot()), TraceRun::npos);
+    EXPECT_NE(run.find("entered", {{"name", "GamePlaySceneSnapShot"}}, snapshot()), Played::npos);
     EXPECT_EQ(run.count("missing", {}, snapshot()), 0) << "the snapshot screen found the picture";
 
     const std::size_t replay = next("scene", {{"name", "GamePlaySceneTenth"}}, snapshot());
     const std::size_t again = next("entered", {{"name", "GamePlaySceneTenth"}}, replay);
     // A new scene 10 is made (it writes "currScene" as it is made) and speaks as it comes in.
-    EXPECT_NE(run.find("setting", {{"key", "currScene"}, {"value", "0"}}, snapshot()), TraceRun::npos);
-    EXPECT_NE(run.find("effect", effect(kSpeaking + "start.mp3"), replay), TraceRun::npos);
-    EXPECT_NE(run.find("timeline", anim(kScene, "girl1Walking"), again), TraceRun::npos)
+    EXPECT_NE(run.find("setting", {{"key", "currScene"}, {"value", "0"}}, snapshot()), Played::npos);
+    EXPECT_NE(run.find("effect", effect(kSpeaking + "start.mp3"), replay), Played::npos);
+    EXPECT_NE(run.find("timeline", anim(kScene, "girl1Walking"), again), Played::npos)
         << "the first girl answers again 2 s after the replayed entry";
 }

@@ -14,8 +14,17 @@ using namespace playthrough;
 
 namespace {
 
+/// Every matching event of the run from `from` on, before `before`.
+std::vector<std::size_t> all(const Played& run, const std::string& type, const Fields& want, std::size_t from = 0,
+                             std::size_t before = Played::npos) {
+    std::vector<std::size_t> found;
+    for (std::size_t i = run.find(type, want, from); i != Played::npos && i < before; i = run.find(type, want, i + 1))
+        found.push_back(i);
+    return found;
+}
+
 constexpr const char* kScene = "gamePlayScene7.csb";
-constexpr double kFrame = 1.0 / 30 + 0.005;
+constexpr double kTolerance = kFrame + 0.005;  // one frame, and the rounding of the trace's times
 const std::string kWrong = "sounds/colour-hairs/pick-wrong-box.mp3";
 const std::string kWrongVoice = "sounds/colour-hairs/speaking/when-pick -wrong -colour.mp3";
 const std::string kRight = "sounds/colour-hairs/pick-correct-box.mp3";
@@ -25,9 +34,9 @@ const std::string kBlanket = "sounds/sleeping-scene/blanket-drag.mp3";
 class Chapter7Playthrough : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        run.play(BRAIDORA_PROGRAM, "GamePlaySceneSeventh", PLAYTHROUGH_SCRIPT, PLAYTHROUGH_OUT);
+        run = Played::play(BRAIDORA_PROGRAM, "GamePlaySceneSeventh", PLAYTHROUGH_SCRIPT, PLAYTHROUGH_OUT);
         // Each turn begins when the colour boxes wait for a tap.
-        turns = run.all("timeline", anim(kScene, "handAnim"));
+        turns = all(run, "timeline", anim(kScene, "handAnim"));
     }
     void SetUp() override {
         ASSERT_EQ(run.status, 0) << "the host did not finish the script: " << run.hostError << " (see "
@@ -43,14 +52,14 @@ protected:
         return -1;
     }
     static ::testing::AssertionResult after(std::size_t earlier, std::size_t later, double delay) {
-        if (earlier == TraceRun::npos || later == TraceRun::npos)
+        if (earlier == Played::npos || later == Played::npos)
             return ::testing::AssertionFailure() << "an event is missing";
-        const double got = run.at(later) - run.at(earlier);
-        if (got > delay - kFrame && got < delay + kFrame) return ::testing::AssertionSuccess();
+        const double got = run.time(later) - run.time(earlier);
+        if (got > delay - kTolerance && got < delay + kTolerance) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << got << " s instead of " << delay << " s";
     }
 
-    static inline TraceRun run;
+    static inline Played run;
     static inline std::vector<std::size_t> turns;
 };
 
@@ -62,8 +71,8 @@ TEST_F(Chapter7Playthrough, NothingTheGameAskedForIsMissing) {
 }
 
 TEST_F(Chapter7Playthrough, TheChapterWritesItsKeys) {
-    EXPECT_NE(run.find("setting", {{"key", "currScene"}, {"value", "7"}}), TraceRun::npos);
-    EXPECT_NE(run.find("setting", {{"key", "styleVal"}, {"value", "2"}}), TraceRun::npos);
+    EXPECT_NE(run.find("setting", {{"key", "currScene"}, {"value", "7"}}), Played::npos);
+    EXPECT_NE(run.find("setting", {{"key", "styleVal"}, {"value", "2"}}), Played::npos);
     EXPECT_EQ(run.count("setting", {{"key", "colorVal"}}), 0);
 }
 
@@ -105,22 +114,22 @@ TEST_F(Chapter7Playthrough, TheRubbingSoundsOnEveryThirtiethStepOfEachTurn) {
         // 250 steps: sounds at 30, 60, ..., 240, none on the completing move.
         EXPECT_EQ(run.count("effect", effect(kRubbing), turns[i], done), 8);
         EXPECT_EQ(run.count("effect", effect(kRubbing), done, endOf(i)), 0);
-        EXPECT_NE(run.find("timeline", anim(kScene, "styleBtnAnim"), done), TraceRun::npos);
+        EXPECT_NE(run.find("timeline", anim(kScene, "styleBtnAnim"), done), Played::npos);
     }
 }
 
 TEST_F(Chapter7Playthrough, TheThirdTickShowsThePopupAtOnce) {
     EXPECT_EQ(run.count("timeline", anim("levelUpMenu.csb", "enter")), 1);
     const std::size_t popup = run.find("timeline", anim("levelUpMenu.csb", "enter"), turns[2]);
-    ASSERT_NE(popup, TraceRun::npos);
+    ASSERT_NE(popup, Played::npos);
     // The last ribbon's voice, then the tick two frames later: the popup in the same frame.
-    std::size_t lastRibbon = TraceRun::npos;
+    std::size_t lastRibbon = Played::npos;
     for (int r = 0; r < 4; ++r) {
-        auto voices = run.all("effect", effect("sounds/colour-hairs/speaking/" + std::to_string(r) + ".mp3"), turns[2], popup);
-        if (!voices.empty() && (lastRibbon == TraceRun::npos || voices.back() > lastRibbon)) lastRibbon = voices.back();
+        auto voices = all(run, "effect", effect("sounds/colour-hairs/speaking/" + std::to_string(r) + ".mp3"), turns[2], popup);
+        if (!voices.empty() && (lastRibbon == Played::npos || voices.back() > lastRibbon)) lastRibbon = voices.back();
     }
-    ASSERT_NE(lastRibbon, TraceRun::npos);
-    EXPECT_LE(run.at(popup) - run.at(lastRibbon), 3 * kFrame);
+    ASSERT_NE(lastRibbon, Played::npos);
+    EXPECT_LE(run.time(popup) - run.time(lastRibbon), 3 * kTolerance);
     EXPECT_EQ(run.count("effect", effect(kBlanket), lastRibbon, popup), 0) << "no blanket sound on the last tick";
     // Turns 1 and 2 end with it: the ribbon button and the tick, twice each; turn 3 only its button.
     EXPECT_EQ(run.count("effect", effect(kBlanket)), 5);
