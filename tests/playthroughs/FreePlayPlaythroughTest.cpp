@@ -55,7 +55,7 @@ const Chapter kDressUp{"chapter9",
                        6,
                        {"dressed-girl1.png", "dressed-girl2.png"}};
 
-fs::path outOf(const Chapter& c) { return fs::path(PLAYTHROUGH_OUT) / c.name; }
+fs::path outOf(const Chapter& c) { return fs::path(PLAYTHROUGH_OUTPUTS) / c.name; }
 
 /// One run of the program on a chapter's script, from a first launch straight into
 /// the chapter, in a fresh folder (trace, host log, screenshots, writable folder).
