@@ -4,6 +4,7 @@
 // a smile and a completion burst for every step, and the popup's next button leading
 // to chapter 5. The screenshots stay in test-output/chapter4/ for a person to look at.
 #include "PlaythroughSuite.h"
+#include "StageSteps.h"
 
 using namespace playthrough;
 
@@ -20,11 +21,7 @@ const std::string kSpeaking = "sounds/spa-scene/speaking/";
 const std::string kPickUp = "sounds/sleeping-scene/blanket-drag.mp3";
 const std::string kBurst = "sounds/completion.mp3";
 
-Step smile(const char* what, double after = -1) { return {what, anim(kGirl, "smile"), after}; }
-Step burst(const char* what, double after = -1) { return {what, effect(kBurst), after}; }
-Step hint(const char* what, const char* name, double after = -1) {
-    return {what, {"timeline", {{"file", kStage}, {"anim", name}, {"loop", "true"}}}, after};
-}
+const StageSteps spa{kStage, kGirl};
 
 }  // namespace
 
@@ -35,86 +32,86 @@ TEST_F(Chapter4Playthrough, StepsComeInTheStoryOrderWithTheirDelays) {
         {"chapter 4 is the last scene", setting("currScene", "4")},
         {"intro voice", effect(kSpeaking + "start.mp3")},
         {"story popup in", effect("sounds/popups-sound/spa-sceen/popup.mp3"), 3},
-        hint("mask brush hint", "btn1Anim", 5),
+        spa.hint("mask brush hint", "btn1Anim", 5),
         // 1. face mask
         {"mask brush picked up", effect(kPickUp)},
         {"mask hint stops", {"timeline-pause", {{"file", kStage}, {"frame", "0"}}}, 0},
         {"mask rubbed", effect("sounds/spa-scene/rubbing.mp3")},
         {"mask on", effect(kSpeaking + "mask-apply.mp3")},
-        smile("smile after the mask", 0),
-        burst("mask burst", 0),
-        hint("shower hint", "btn2Anim", 0.5),
+        spa.smile("smile after the mask", 0),
+        spa.burst("mask burst", 0),
+        spa.hint("shower hint", "btn2Anim", 0.5),
         // 2. shower
         {"shower tapped", effect(kPickUp)},
         {"shower works", anim(kStage, "showerWorking"), 0},
         {"shower sound", effect("sounds/spa-scene/shower.mp3"), 0},
-        burst("shower burst", 3.67),
+        spa.burst("shower burst", 3.67),
         {"shower done", effect(kSpeaking + "shower-done.mp3"), 0.5},
-        smile("smile after the shower", 0),
-        hint("towel hint", "btn3Anim", 0),
+        spa.smile("smile after the shower", 0),
+        spa.hint("towel hint", "btn3Anim", 0),
         // 3. towel
         {"towel hint stops", {"timeline-pause", {{"file", kStage}, {"frame", "250"}}}},
         {"towel picked up", effect(kPickUp), 0},
         {"towel rubbed", effect("sounds/spa-scene/towel.mp3")},
         {"face dry", effect(kSpeaking + "towel-use.mp3")},
-        smile("smile after the towel", 0),
-        burst("towel burst", 0),
-        hint("gel brush hint", "btn4Anim", 0.5),
+        spa.smile("smile after the towel", 0),
+        spa.burst("towel burst", 0),
+        spa.hint("gel brush hint", "btn4Anim", 0.5),
         // 4. hair gel
         {"gel hint stops", {"timeline-pause", {{"file", kStage}, {"frame", "310"}}}},
         {"gel brush picked up", effect(kPickUp), 0},
         {"gel rubbed", effect("sounds/spa-scene/bubbles.mp3")},
         {"gel on", effect(kSpeaking + "mask-apply.mp3")},
-        smile("smile after the gel", 0),
-        burst("gel burst", 0),
+        spa.smile("smile after the gel", 0),
+        spa.burst("gel burst", 0),
         // 5. steamer
         {"steamer tapped", anim(kStage, "steaming")},
         {"steamer sound", effect("sounds/spa-scene/hair-steamer.mp3"), 0},
         {"steamer stops", {"effects-stop", {}}, 4.15},
-        burst("steamer burst", 0),
+        spa.burst("steamer burst", 0),
         {"first tray goes", anim(kStage, "itemsBack"), 0.5},
         {"second tray comes", anim(kStage, "itemsCome"), 2.3},
-        smile("smile after the steamer", 2.3),
-        hint("dryer hint", "dryerAnim", 0),
+        spa.smile("smile after the steamer", 2.3),
+        spa.hint("dryer hint", "dryerAnim", 0),
         // 6. dryer
         {"dryer works", anim(kStage, "dryerWorking")},
         {"dryer sound", effect("sounds/spa-scene/dryer.mp3"), 0},
-        burst("dryer burst", 5.67),
-        smile("smile after the dryer", 0.5),
-        hint("oil hint", "oilAnim", 0),
+        spa.burst("dryer burst", 5.67),
+        spa.smile("smile after the dryer", 0.5),
+        spa.hint("oil hint", "oilAnim", 0),
         // 7. oil
         {"oil works", anim(kStage, "oilWorking")},
         {"oil drops", {"effect", {{"path", "sounds/spa-scene/drop.mp3"}, {"loop", "true"}}}, 0},
         {"oil stops", {"effects-stop", {}}, 2},
-        burst("oil burst", 0),
-        smile("smile after the oil", 0.5),
-        hint("gloves hint", "glovesAnim", 0),
+        spa.burst("oil burst", 0),
+        spa.smile("smile after the oil", 0.5),
+        spa.hint("gloves hint", "glovesAnim", 0),
         // 8. gloves
         {"gloves work", anim(kStage, "glovesWorking")},
         {"gloves bubble", {"effect", {{"path", "sounds/spa-scene/bubbles.mp3"}, {"loop", "true"}}}, 0},
         {"gloves stop", {"effects-stop", {}}, 4},
         {"oil massage", effect(kSpeaking + "oil-massage.mp3"), 0},
-        burst("gloves burst", 2),
-        smile("smile after the gloves", 0.5),
-        hint("magazine hint", "magazineAnim", 0),
+        spa.burst("gloves burst", 2),
+        spa.smile("smile after the gloves", 0.5),
+        spa.hint("magazine hint", "magazineAnim", 0),
         // 9. magazine
         {"magazine comes", anim(kStage, "magzineCome")},
         {"magazine voice", effect(kSpeaking + "while-magazine-open.mp3"), 0},
-        burst("magazine burst", 3),
+        spa.burst("magazine burst", 3),
         {"page turns", anim("magazine.csb", "turnPage"), 0.5},
-        smile("smile at the hairstyle", 1.5),
+        spa.smile("smile at the hairstyle", 1.5),
         // 10. hairstyle chosen
         {"hairstyle chosen", effect(kPickUp)},
-        burst("hairstyle burst", 1),
+        spa.burst("hairstyle burst", 1),
         {"magazine goes", anim(kStage, "magzineBack"), 0.5},
-        smile("smile after the choice", 1),
-        hint("scissors hint", "scissorAnim", 0),
+        spa.smile("smile after the choice", 1),
+        spa.hint("scissors hint", "scissorAnim", 0),
         // 11. scissors
         {"scissors voice", effect(kSpeaking + "scissor.mp3")},
         {"scissors work", anim(kStage, "scissorWorking"), 0},
         {"scissors stop", {"effects-stop", {}}, 4},
-        smile("smile with the new hair", 0),
-        burst("haircut burst", 0),
+        spa.smile("smile with the new hair", 0),
+        spa.burst("haircut burst", 0),
         {"congratulation", effect("congratulation.mp3"), 2},
         {"popup entrance", anim("levelUpMenu.csb", "enter"), 0},
         {"next leads to chapter 5", {"scene", {{"name", "GamePlaySceneFifth"}}}},

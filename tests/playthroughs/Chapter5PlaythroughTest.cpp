@@ -4,6 +4,7 @@
 // moves, "styleVal" written at creation and by each pick, the photo, and the popup's
 // next button leading to chapter 6. The screenshots stay in test-output/chapter5/.
 #include "PlaythroughSuite.h"
+#include "StageSteps.h"
 
 using namespace playthrough;
 
@@ -21,14 +22,7 @@ const std::string kSpeaking = kSounds + "speaking/";
 const std::string kSelection = "sounds/selection.mp3";
 const std::string kBurst = "sounds/completion.mp3";
 
-Step smile(const char* what, double after = -1) { return {what, anim(kGirl, "smile"), after}; }
-Step burst(const char* what, double after = -1) { return {what, effect(kBurst), after}; }
-Step hint(const char* what, const char* name, double after = -1) {
-    return {what, {"timeline", {{"file", kStage}, {"anim", name}, {"loop", "true"}}}, after};
-}
-Step paused(const char* what, const char* frame, double after = -1) {
-    return {what, {"timeline-pause", {{"file", kStage}, {"frame", frame}}}, after};
-}
+const StageSteps front{kStage, kGirl};
 
 }  // namespace
 
@@ -40,70 +34,70 @@ TEST_F(Chapter5Playthrough, StepsComeInTheStoryOrderWithTheirDelays) {
         {"design 2 until one is picked", setting("styleVal", "2"), 0},
         {"intro voice", effect(kSpeaking + "start.mp3")},
         {"story popup in", effect("sounds/popups-sound/hair-style/popup.mp3"), 3},
-        hint("hand shower hint", "btn1Anim", 5),
+        front.hint("hand shower hint", "btn1Anim", 5),
         // 1. hand shower
         {"hand shower voice", effect(kSpeaking + "hand-shower.mp3")},
         {"shower works", anim(kStage, "showerWorking"), 0},
         {"shower sound", {"effect", {{"path", kSounds + "hand-shower.wav"}, {"loop", "true"}}}, 0},
         {"shower stops", {"effects-stop", {}}, 5.8},
-        burst("shower burst", 0),
-        smile("smile after the shower", 0.5),
-        hint("brush hint", "btn2Anim", 0),
+        front.burst("shower burst", 0),
+        front.smile("smile after the shower", 0.5),
+        front.hint("brush hint", "btn2Anim", 0),
         // 2. brush
         {"brush picked up", effect(kSelection)},
-        paused("brush hint stops", "320", 0),
+        front.paused("brush hint stops", "320", 0),
         {"brushing", effect(kSounds + "brush_hair.mp3")},
-        smile("smile after the brush"),
-        burst("brush burst", 0),
-        hint("dropper hint", "btn3Anim", 0.5),
+        front.smile("smile after the brush"),
+        front.burst("brush burst", 0),
+        front.hint("dropper hint", "btn3Anim", 0.5),
         // 3. dropper
         {"dropper works", anim(kStage, "getWorking")},
         {"dropper sound", {"effect", {{"path", kSounds + "dropper.mp3"}, {"loop", "true"}}}, 0},
         {"dropper stops", {"effects-stop", {}}, 4.83},
-        burst("dropper burst", 0),
-        smile("smile after the dropper", 0.5),
+        front.burst("dropper burst", 0),
+        front.smile("smile after the dropper", 0.5),
         // 4. gel hand
         {"gel hand picked up", effect(kSelection)},
         {"gel rubbed", effect("sounds/spa-scene/rubbing.mp3")},
         {"gel in", effect(kSpeaking + "when-rub-gel.mp3")},
-        smile("smile after the gel", 0),
-        burst("gel burst", 0),
-        hint("dryer hint", "btn4Anim", 0.5),
+        front.smile("smile after the gel", 0),
+        front.burst("gel burst", 0),
+        front.hint("dryer hint", "btn4Anim", 0.5),
         // 5. dryer: 7.63 s of blowing, then the trays change
         {"dryer works", anim(kStage, "dryerWorking")},
         {"dryer sound", effect(kSounds + "dryer.mp3"), 0},
-        burst("dryer burst", 7.63),
-        smile("smile after the dryer", 0.5),
+        front.burst("dryer burst", 7.63),
+        front.smile("smile after the dryer", 0.5),
         {"first tools go", anim(kStage, "btnsBack"), 0.5},
         {"second tools come", anim(kStage, "btnsCome"), 1.33},
-        hint("magazine hint", "magAnim", 1.33),
+        front.hint("magazine hint", "magAnim", 1.33),
         // 6-7. magazine and design grid
         {"magazine voice", effect(kSpeaking + "choose-design-of-hairs.mp3")},
-        paused("magazine hint stops", "1020", 0),
+        front.paused("magazine hint stops", "1020", 0),
         {"design 3 picked", effect(kSounds + "select-hair-design.mp3")},
         {"design 3 stored", setting("styleVal", "3"), 0},
         {"design 1 picked", effect(kSounds + "select-hair-design.mp3")},
         {"design 1 stored", setting("styleVal", "1"), 0},
         {"tick", effect(kSounds + "select-hair-design.mp3")},
-        hint("comb hint", "combAnim", 0.75),
+        front.hint("comb hint", "combAnim", 0.75),
         // 8. comb
-        paused("comb hint stops", "1080"),
+        front.paused("comb hint stops", "1080"),
         {"comb picked up", effect(kSelection), 0},
         {"combing", effect(kSounds + "brush_hair.mp3")},
-        smile("smile at the new design"),
+        front.smile("smile at the new design"),
         {"design done", effect(kSpeaking + "when-hair-style-done.mp3"), 0},
-        burst("comb burst", 0),
-        hint("roller 1 hint", "roller1Anim", 0.5),
+        front.burst("comb burst", 0),
+        front.hint("roller 1 hint", "roller1Anim", 0.5),
     };
     // 9-12. rollers: each placed on its first touch of the hair, the next one 0.5 s later.
     const char* pauses[] = {"1150", "1200", "1250", "1300"};
     const char* nextHints[] = {"roller2Anim", "roller3Anim", "roller4Anim"};
     for (int i = 0; i < 4; ++i) {
         story.push_back({"roller picked up", effect(kSounds + "drag-rollers.mp3")});
-        story.push_back(paused("roller hint stops", pauses[i], 0));
-        story.push_back(smile("smile at the roller"));
-        story.push_back(burst("roller burst", 0.5));
-        if (i < 3) story.push_back(hint("next roller hint", nextHints[i], 0));
+        story.push_back(front.paused("roller hint stops", pauses[i], 0));
+        story.push_back(front.smile("smile at the roller"));
+        story.push_back(front.burst("roller burst", 0.5));
+        if (i < 3) story.push_back(front.hint("next roller hint", nextHints[i], 0));
     }
     story.insert(story.end(), {
         // 13. steamer
@@ -111,8 +105,8 @@ TEST_F(Chapter5Playthrough, StepsComeInTheStoryOrderWithTheirDelays) {
         {"steamer sound", effect(kSounds + "hair-steamer.mp3"), 0},
         {"steamer stops", {"effects-stop", {}}, 5.16},
         {"curls", effect(kSpeaking + "when-curls-appply.mp3"), 0},
-        burst("curls burst", 0),
-        smile("smile with curls", 0.5),
+        front.burst("curls burst", 0),
+        front.smile("smile with curls", 0.5),
         {"congratulation", effect("congratulation.mp3"), 2},
         {"popup entrance", anim("levelUpMenu.csb", "enter"), 0},
         {"next leads to chapter 6", {"scene", {{"name", "GamePlaySceneSixth"}}}},

@@ -6,6 +6,7 @@
 // placed, the photo, and the popup's next button leading to chapter 7. The
 // screenshots stay in test-output/chapter6/.
 #include "PlaythroughSuite.h"
+#include "StageSteps.h"
 
 using namespace playthrough;
 
@@ -24,14 +25,7 @@ const std::string kFront = "sounds/front-hairs-design/";
 const std::string kSelection = "sounds/selection.mp3";
 const std::string kBurst = "sounds/completion.mp3";
 
-Step smile(const char* what, double after = -1) { return {what, anim(kGirl, "smile"), after}; }
-Step burst(const char* what, double after = -1) { return {what, effect(kBurst), after}; }
-Step hint(const char* what, const char* name, double after = -1) {
-    return {what, {"timeline", {{"file", kStage}, {"anim", name}, {"loop", "true"}}}, after};
-}
-Step paused(const char* what, const char* frame, double after = -1) {
-    return {what, {"timeline-pause", {{"file", kStage}, {"frame", frame}}}, after};
-}
+const StageSteps back{kStage, kGirl};
 
 }  // namespace
 
@@ -42,85 +36,85 @@ TEST_F(Chapter6Playthrough, StepsComeInTheStoryOrderWithTheirDelays) {
         {"chapter 6 is the last scene", setting("currScene", "6")},
         {"design 2 whatever chapter 5 chose", setting("styleVal", "2"), 0},
         {"intro voice", effect(kSpeaking + "start.mp3")},
-        hint("hand shower hint at once", "btn1Anim", 0),
+        back.hint("hand shower hint at once", "btn1Anim", 0),
         // 1. hand shower
         {"hand shower voice", effect(kFront + "speaking/hand-shower.mp3")},
         {"shower works", anim(kStage, "showerWorking"), 0},
         {"shower sound", {"effect", {{"path", kFront + "hand-shower.wav"}, {"loop", "true"}}}, 0},
         {"shower stops", {"effects-stop", {}}, 5.8},
-        burst("shower burst", 0),
-        smile("smile after the shower", 0.5),
-        hint("brush hint", "btn2Anim", 0),
+        back.burst("shower burst", 0),
+        back.smile("smile after the shower", 0.5),
+        back.hint("brush hint", "btn2Anim", 0),
         // 2. brush
-        paused("brush hint stops", "320"),
+        back.paused("brush hint stops", "320"),
         {"brush voice", effect(kSpeaking + "combing.mp3"), 0},
         {"brushing", effect(kSounds + "brush_hair.mp3")},
-        smile("smile after the brush"),
-        burst("brush burst", 0),
-        hint("dropper hint", "btn3Anim", 0.5),
+        back.smile("smile after the brush"),
+        back.burst("brush burst", 0),
+        back.hint("dropper hint", "btn3Anim", 0.5),
         // 3. dropper
         {"gel voice", effect(kSpeaking + "gel.mp3")},
         {"dropper works", anim(kStage, "getWorking"), 0},
         {"dropper sound", {"effect", {{"path", kSounds + "dropper.mp3"}, {"loop", "true"}}}, 0},
         {"dropper stops", {"effects-stop", {}}, 4.83},
-        burst("dropper burst", 0),
-        smile("smile after the dropper", 0.5),
+        back.burst("dropper burst", 0),
+        back.smile("smile after the dropper", 0.5),
         // 4. gel hand
         {"gel hand picked up", effect(kSelection)},
         {"gel rubbed", effect("sounds/spa-scene/rubbing.mp3")},
-        smile("smile after the gel"),
-        burst("gel burst", 0),
-        hint("dryer hint", "btn4Anim", 0.5),
+        back.smile("smile after the gel"),
+        back.burst("gel burst", 0),
+        back.hint("dryer hint", "btn4Anim", 0.5),
         // 5. dryer
         {"dryer works", anim(kStage, "dryerWorking")},
         {"dryer sound", effect(kSounds + "dryer.mp3"), 0},
-        burst("dryer burst", 7.63),
-        smile("smile after the dryer", 0.5),
+        back.burst("dryer burst", 7.63),
+        back.smile("smile after the dryer", 0.5),
         {"first tools go", anim(kStage, "btnsBack"), 0.5},
         {"second tools come", anim(kStage, "btnsCome"), 1.33},
-        hint("magazine hint", "magAnim", 1.33),
+        back.hint("magazine hint", "magAnim", 1.33),
         {"magazine ready", effect(kSelection), 0},
         // 6-7. magazine and design grid
-        paused("magazine hint stops", "1020"),
+        back.paused("magazine hint stops", "1020"),
         {"magazine opened", effect(kSelection), 0},
         {"design 3 picked", effect(kSpeaking + "design-make.mp3")},
         {"design 3 stored", setting("styleVal", "3"), 0},
         {"comb voice", effect(kSpeaking + "combing.mp3")},
-        hint("comb hint", "combAnim", 0),
+        back.hint("comb hint", "combAnim", 0),
         // 8. comb
-        paused("comb hint stops", "1080"),
+        back.paused("comb hint stops", "1080"),
         {"combing", effect(kSounds + "brush_hair.mp3")},
-        smile("smile at the new design"),
-        burst("comb burst", 0),
-        hint("roller 1 hint", "roller1Anim", 0.5),
+        back.smile("smile at the new design"),
+        back.burst("comb burst", 0),
+        back.hint("roller 1 hint", "roller1Anim", 0.5),
         // 9. the first roller sounds as it goes in
-        paused("roller 1 hint stops", "1150"),
+        back.paused("roller 1 hint stops", "1150"),
         {"roller 1 picked up", effect(kSounds + "drag-rollers.mp3"), 0},
         {"roller 1 in", effect("sounds/spa-scene/brush_hair.mp3")},
-        smile("smile at roller 1", 0),
+        back.smile("smile at roller 1", 0),
         {"roller 1 works", anim(kStage, "rollerWorking1"), 0},
-        burst("roller 1 burst", 2.33),
-        hint("roller 2 hint", "roller2Anim", 0),
+        back.burst("roller 1 burst", 2.33),
+        back.hint("roller 2 hint", "roller2Anim", 0),
     };
     const char* pauses[] = {"1200", "1250", "1300"};
     const char* working[] = {"rollerWorking2", "rollerWorking3", "rollerWorking4"};
     const char* nextHints[] = {"roller3Anim", "roller4Anim"};
     for (int i = 0; i < 3; ++i) {
-        story.push_back(paused("roller hint stops", pauses[i]));
+        story.push_back(back.paused("roller hint stops", pauses[i]));
         story.push_back({"roller picked up", effect(kSounds + "drag-rollers.mp3"), 0});
-        story.push_back(smile("smile at the roller"));
+        story.push_back(back.smile("smile at the roller"));
         story.push_back({"roller works", anim(kStage, working[i]), 0});
-        story.push_back(burst("roller burst", 2.33));
-        if (i < 2) story.push_back(hint("next roller hint", nextHints[i], 0));
+        story.push_back(back.burst("roller burst", 2.33));
+        if (i < 2) story.push_back(back.hint("next roller hint", nextHints[i], 0));
     }
     story.insert(story.end(), {
         // 13. the last tool
         {"last tool comes", anim(kStage, "steamerCome")},
         {"its sound", {"effect", {{"path", kSounds + "staitner.mp3"}, {"loop", "true"}}}, 0},
         {"it stops", {"effects-stop", {}}, 5.16},
-        burst("curls burst", 0),
+        back.burst("curls burst", 0),
         {"curls", effect(kFront + "speaking/when-curls-appply.mp3"), 0.5},
-        smile("smile with curls", 0),
+        back.smile("smile with curls", 0),
         {"congratulation", effect("congratulation.mp3"), 2},
         {"popup entrance", anim("levelUpMenu.csb", "enter"), 0},
         {"next leads to chapter 7", {"scene", {{"name", "GamePlaySceneSeventh"}}}},
