@@ -1,6 +1,7 @@
 #include "hosts/desktop/GameInput.h"
 
 #include "engine/base/Clock.h"
+#include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/Director.h"
 #include "hosts/desktop/InputRecorder.h"
@@ -22,7 +23,13 @@ void GameInput::deliverNext() {
 void GameInput::deliver(const InputEvent& e) {
     // Noted before the game reacts: the node under the finger is the one the player saw.
     if (recorder_) recorder_->record(e, eng::Clock::frame(), eng::Director::instance().getDrawnScene());
-    if (e.taken) return;
+    if (e.taken) {
+        // Said in the trace for the mouse and a script alike, so a recording replays to the same lines.
+        if (e.kind == InputEvent::Kind::Down)
+            eng::log("touch at (%.1f, %.1f) went to the Android view over the game, not to the game",
+                     static_cast<double>(e.at.x), static_cast<double>(e.at.y));
+        return;
+    }
     auto& events = eng::EventDispatcher::instance();
     switch (e.kind) {
         case InputEvent::Kind::Down:

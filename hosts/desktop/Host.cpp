@@ -238,6 +238,13 @@ std::string Host::recordingHeader() const {
                          " --window " + std::to_string(options_.width) + "x" + std::to_string(options_.height);
     if (!options_.scene.empty()) replay += " --scene " + options_.scene;
     if (options_.banner) replay += " --banner " + std::to_string(*options_.banner);
+    // In the window the stand-in interstitial stays until its X is pressed, and the
+    // recording holds that press: played back, it must wait for it too, not close by
+    // itself (a day of game time is longer than any session).
+    char interstitial[48];
+    std::snprintf(interstitial, sizeof interstitial, " --interstitial %g",
+                  options_.headless || options_.interstitial < 0 ? options_.interstitial : 86400.0);
+    replay += interstitial;
     return "# Recorded by braidora --record: every touch, move and back key, one event a frame,\n"
            "# waits in game time. It plays back to the same trace with the same launch:\n" +
            replay + "\n";

@@ -170,7 +170,8 @@ bool ScriptPlayer::takenAboveTheGame(const Step& s) {
     const int x = pixelOf(s.at.x / std::max(design.width, 1.0f), w);
     const int y = pixelOf((design.height - s.at.y) / std::max(design.height, 1.0f), h);
     touchTaken_ = hooks_.pointer(x, y, w, h);
-    if (touchTaken_)
+    // Through the host's way in, that says it, for the window's touches alike.
+    if (touchTaken_ && !hooks_.input)
         eng::log("script touch at %s went to the Android view over the game, not to the game", describe(s.at).c_str());
     return touchTaken_;
 }

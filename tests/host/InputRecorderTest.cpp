@@ -183,6 +183,7 @@ TEST_F(InputRecorderTest, TheWindowsEventsReachTheGameOneAFrameAndMovesBetweenFr
     }
     EXPECT_FALSE(input.waiting());
     EXPECT_EQ(seen, (std::vector<std::string>{"began 700", "moved 720", "ended 720"}));
+    EXPECT_EQ(countOf("log", "text", "touch at (10.0, 10.0) went to the Android view over the game, not to the game"), 1);
     ASSERT_EQ(first, 0u);
     // Five events in five frames, and the sixth frame with nothing.
     EXPECT_EQ(recorder.script(Clock::frame()), "down 700 300\nmove 720 300\nup 720 300\ntap 10 10\nwait 0.0333\n");

@@ -81,6 +81,10 @@ TEST_F(RecordProgramTest, ARecordedSessionPlaysBackToTheSameTrace) {
     EXPECT_NE(recorded.find("\nkey back\n"), std::string::npos) << recorded;
     EXPECT_NE(recorded.find("\nnative {"), std::string::npos) << recorded;
     EXPECT_EQ(recorded.find("waitfor"), std::string::npos) << "waits are game frames, not events";
+    EXPECT_NE(recorded.find("--seed 7 --window 960x640 --scene GamePlaySceneFirst --interstitial 2\n"),
+              std::string::npos)
+        << "the header says how to play it back:\n"
+        << recorded;
 
     ASSERT_EQ(run(launch + "--script recorded.script --trace replayed.jsonl --writable b"), 0) << read(out / "log.txt");
     const auto played = lines(out / "played.jsonl"), replayed = lines(out / "replayed.jsonl");

@@ -33,4 +33,10 @@ if ! grep -qx 'wait 3' "$out/session.script"; then
   cat "$out/session.script"
   exit 1
 fi
+# Its replay waits for the interstitial's X as the window did.
+if ! grep -q -- '--interstitial 86400' "$out/session.script"; then
+  echo "the window's recording does not say how to play it back:"
+  cat "$out/session.script"
+  exit 1
+fi
 echo "window smoke test passed"
