@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, runs every test, then runs them all again in a
-# build with AddressSanitizer and UndefinedBehaviorSanitizer. Fails on any failure.
+# build with AddressSanitizer and UndefinedBehaviorSanitizer, and once more built by
+# clang with warnings as errors and float-cast checks. Fails on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -13,6 +14,11 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 scripts/build.sh build-asan -DBRAIDORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 (cd build-asan && ctest --output-on-failure -j "$jobs" -LE nosan)
+
+# Clang with warnings as errors, its sanitizers also checking float-to-integer casts.
+scripts/build.sh build-clang -DCMAKE_CXX_COMPILER=clang++-14 -DBRAIDORA_WERROR=ON -DBRAIDORA_SANITIZE=ON \
+  -DCMAKE_BUILD_TYPE=Debug
+(cd build-clang && ctest --output-on-failure -j "$jobs" -LE nosan)
 
 if [ -x build/bin/braidora_bench ]; then
   build/bin/braidora_bench --benchmark_min_time=0.2

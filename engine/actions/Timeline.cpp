@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/nodes/Sprite.h"
 
@@ -34,6 +35,13 @@ void Timeline::play(const std::string& name, bool loop) {
     const Animation* a = data_->find(name);
     if (!a) {
         Trace::instance().missing("animation", data_->file + ":" + name);
+        return;
+    }
+    if (cancelled_) {
+        // Its node's stopAllActions() ended it: nothing would move, so the trace must not say it plays.
+        log("timeline %s does not run any more (its node's actions were stopped); %s is not played",
+            data_->file.c_str(), name.c_str());
+        Trace::instance().missing("timeline", data_->file + ":" + name);
         return;
     }
     Trace::instance().record("timeline", {{"file", data_->file}, {"anim", name}, {"loop", loop}});
@@ -107,10 +115,10 @@ void Timeline::apply(const Animation& a, double frame) {
             case Track::Position: n->setPosition(v[0], v[1]); break;
             case Track::Scale: n->setScale(v[0], v[1]); break;
             case Track::Rotation: n->setRotation(v[0]); break;
-            case Track::Opacity: n->setOpacity(static_cast<std::uint8_t>(std::clamp(std::lround(v[0]), 0L, 255L))); break;
+            case Track::Opacity: n->setOpacity(static_cast<std::uint8_t>(std::lround(std::clamp(v[0], 0.f, 255.f)))); break;
             case Track::Visible: n->setVisible(v[0] != 0); break;
             case Track::Color: {
-                auto c = [](float x) { return static_cast<std::uint8_t>(std::clamp(std::lround(x), 0L, 255L)); };
+                auto c = [](float x) { return static_cast<std::uint8_t>(std::lround(std::clamp(x, 0.f, 255.f))); };
                 n->setColor({c(v[0]), c(v[1]), c(v[2])});
                 break;
             }

@@ -44,7 +44,9 @@ public:
     explicit Timeline(std::shared_ptr<const TimelineData> data);
 
     /// Plays the animation from its first frame ("timeline" in the trace); a name the
-    /// file does not have is recorded as "missing" and changes nothing.
+    /// file does not have is recorded as "missing" and changes nothing. A timeline
+    /// ended by its node's stopAllActions() plays nothing until it is run again: a
+    /// "missing" event of kind "timeline" and a log line say so.
     void play(const std::string& name, bool loop);
     /// Shows the frame and stops ("timeline-pause" in the trace).
     void gotoFrameAndPause(int frame);

@@ -26,6 +26,21 @@ std::string TraceEvent::toJsonLine() const {
     return out;
 }
 
+namespace {
+
+// Every type the game records, as the headless docs list them.
+constexpr const char* kTypes[] = {"scene",   "entered", "setting", "effect", "effects-stop", "music",
+                                  "music-stop", "volume", "timeline", "timeline-pause", "send", "receive",
+                                  "log",     "url",     "capture", "missing", "quit"};
+
+}  // namespace
+
+bool Trace::isKnownType(const std::string& type) {
+    for (const char* t : kTypes)
+        if (type == t) return true;
+    return false;
+}
+
 Trace& Trace::instance() {
     static Trace trace;
     return trace;

@@ -52,6 +52,10 @@ public:
                      std::size_t from = 0) const;
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
+    /// True for the event types the game records (the table in Trace.cpp, the same
+    /// as the documented one): a new type is added there with the code that records it.
+    static bool isKnownType(const std::string& type);
+
     /// Keep events in memory (on by default). A long interactive session can turn it off.
     void setKeep(bool keep) { keep_ = keep; }
 

@@ -2,6 +2,9 @@
 
 #include <jansson.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -38,7 +41,18 @@ std::unordered_map<std::string, std::shared_ptr<const Doc>>& cache() {
     return *c;
 }
 
-float f(json_t* v, float def) { return json_is_number(v) ? static_cast<float>(json_number_value(v)) : def; }
+// Numbers from a file may be anything JSON can write (1e300): held to what a float
+// holds before they are narrowed, and whole numbers to their range before they are cast.
+float f(json_t* v, float def) {
+    if (!json_is_number(v)) return def;
+    constexpr double kMax = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(json_number_value(v), -kMax, kMax));
+}
+
+int whole(json_t* v, int def, int lo, int hi) {
+    if (!json_is_number(v)) return def;
+    return static_cast<int>(std::lround(std::clamp(json_number_value(v), static_cast<double>(lo), static_cast<double>(hi))));
+}
 
 bool pair(json_t* o, const char* key, float& a, float& b) {
     json_t* v = json_object_get(o, key);
@@ -75,8 +89,8 @@ void parseNode(json_t* o, NodeDesc& d, int depth) {
     d.rotation = f(json_object_get(o, "rotation"), 0);
     if (json_t* v = json_object_get(o, "visible"); json_is_boolean(v)) d.visible = json_is_true(v);
     if (json_t* v = json_object_get(o, "enabled"); json_is_boolean(v)) d.enabled = json_is_true(v);
-    d.opacity = static_cast<int>(f(json_object_get(o, "opacity"), 255));
-    d.z = static_cast<int>(f(json_object_get(o, "z"), 0));
+    d.opacity = whole(json_object_get(o, "opacity"), 255, 0, 255);
+    d.z = whole(json_object_get(o, "z"), 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     d.globalZ = f(json_object_get(o, "globalZ"), 0);
     if (json_t* c = json_object_get(o, "color"); json_is_array(c) && json_array_size(c) == 3) {
         auto ch = [&](size_t i) { return static_cast<std::uint8_t>(std::clamp(f(json_array_get(c, i), 255), 0.f, 255.f)); };

@@ -211,14 +211,26 @@ Opened SettingsStore::Impl::checkSchema(std::string& why) {
         return isDamage(rc) ? Opened::NotAStore : Opened::Failed;
     };
     std::vector<std::string> tables;
+    std::string foreign;  // the first thing in the file the game does not make
     {
+        // Everything the schema holds: a trigger or a view runs with every write we
+        // make (a trigger may delete the rows), so only our table and its key's index pass.
         Statement list;
-        int rc = sqlite3_prepare_v2(
-            db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'", -1,
-            &list.stmt, nullptr);
+        int rc = sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master", -1, &list.stmt, nullptr);
         if (rc != SQLITE_OK) return failed(rc);
-        while ((rc = sqlite3_step(list.stmt)) == SQLITE_ROW) tables.push_back(columnText(list.stmt, 0));
+        while ((rc = sqlite3_step(list.stmt)) == SQLITE_ROW) {
+            const std::string type = columnText(list.stmt, 0), name = columnText(list.stmt, 1);
+            if (type == "table") {
+                tables.push_back(name);
+            } else if (!(type == "index" && name == "sqlite_autoindex_settings_1") && foreign.empty()) {
+                foreign = type + " " + name;
+            }
+        }
         if (rc != SQLITE_DONE) return failed(rc);
+    }
+    if (!foreign.empty()) {
+        why = "it holds a " + foreign + " the game did not make";
+        return Opened::NotAStore;
     }
     if (tables.empty()) {
         int rc = sqlite3_exec(db, "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",

@@ -16,6 +16,8 @@ ParticleSystem::ParticleSystem() {
     scheduleUpdate();
 }
 
+static constexpr double kMaxSize = 4096;
+
 static double num(json_t* o, const char* key, double def) {
     json_t* v = json_object_get(o, key);
     return json_is_number(v) ? json_number_value(v) : def;
@@ -30,16 +32,18 @@ bool ParticleSystem::parse(const std::string& text, ParticleConfig& c, std::stri
         return false;
     }
     c.duration = num(root, "duration", c.duration);
-    c.maxParticles = std::clamp(static_cast<int>(num(root, "maxParticles", c.maxParticles)), 0, 2000);
-    c.emissionRate = std::max(0.0, num(root, "emissionRate", c.emissionRate));
-    c.life = std::max(0.01, num(root, "life", c.life));
+    // Held to their range before any cast: a file may say 1e30 particles.
+    c.maxParticles = static_cast<int>(std::clamp(num(root, "maxParticles", c.maxParticles), 0.0, 2000.0));
+    c.emissionRate = std::clamp(num(root, "emissionRate", c.emissionRate), 0.0, 10000.0);
+    c.life = std::clamp(num(root, "life", c.life), 0.01, 3600.0);
     c.lifeVar = num(root, "lifeVar", c.lifeVar);
     c.speed = num(root, "speed", c.speed);
     c.speedVar = num(root, "speedVar", c.speedVar);
     c.angle = num(root, "angle", c.angle);
     c.angleVar = num(root, "angleVar", c.angleVar);
-    c.startSize = num(root, "startSize", c.startSize);
-    c.endSize = num(root, "endSize", c.endSize);
+    // Bigger than any screen is a broken number, and the renderer would have to cut it.
+    c.startSize = std::clamp(num(root, "startSize", c.startSize), -kMaxSize, kMaxSize);
+    c.endSize = std::clamp(num(root, "endSize", c.endSize), -kMaxSize, kMaxSize);
     c.posVarX = num(root, "posVarX", c.posVarX);
     c.posVarY = num(root, "posVarY", c.posVarY);
     auto colour = [&](const char* key, double* out) {

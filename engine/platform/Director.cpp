@@ -20,8 +20,24 @@ Size Director::getVisibleSize() const {
     return view_ ? view_->getDesignResolutionSize() : Size(960, 640);
 }
 
+// Far more than a frame ever receives; past it the game is not running frames at all.
+constexpr std::size_t kMaxForeignCalls = 4096;
+
+bool Director::queueFromAnyThread(std::function<void()> fn) {
+    std::lock_guard<std::mutex> hold(foreignLock_);
+    if (foreign_.size() >= kMaxForeignCalls) return false;
+    foreign_.push_back(std::move(fn));
+    return true;
+}
+
+bool Director::isGameThread() const {
+    const std::thread::id game = gameThread_.load();
+    return game == std::thread::id() || game == std::this_thread::get_id();
+}
+
 void Director::runWithScene(ScenePtr scene) {
     if (!scene) return;
+    gameThread_ = std::this_thread::get_id();
     if (running_) {
         replaceScene(std::move(scene));
         return;
@@ -66,12 +82,18 @@ static void collectWork(Node* node, std::vector<NodePtr>& out) {
 }
 
 void Director::step() {
+    gameThread_ = std::this_thread::get_id();
     Clock::advance();
     const double dt = Clock::kFrame;
     const auto frame = Clock::frame();
 
     auto calls = std::move(queued_);
     queued_.clear();
+    {
+        std::lock_guard<std::mutex> hold(foreignLock_);
+        for (auto& fn : foreign_) calls.push_back(std::move(fn));
+        foreign_.clear();
+    }
     for (auto& fn : calls) fn();
 
     if (pending_ && !outgoing_) {
@@ -123,6 +145,11 @@ void Director::reset() {
     b.reset();
     c.reset();
     queued_.clear();
+    {
+        std::lock_guard<std::mutex> hold(foreignLock_);
+        foreign_.clear();
+    }
+    gameThread_ = std::thread::id();
     EventDispatcher::instance().removeAllListeners();
     EventDispatcher::instance().setEnabled(true);
     TextureCache::instance().removeAllTextures();

@@ -2,9 +2,13 @@
 // Runs the screens: the running scene, the 0.5 s fade over black between scenes,
 // and the frame loop that steps every action of the running scene once a frame.
 // The host calls `step()` once a frame (1/30 s of game time) and feeds input between.
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "engine/nodes/Scene.h"
 #include "engine/platform/GLView.h"
@@ -44,6 +48,12 @@ public:
     void step();
     /// Runs fn at the start of the next frame, on the game's thread.
     void queue(std::function<void()> fn) { queued_.push_back(std::move(fn)); }
+    /// The same from any thread (a message arriving on a Java thread): the only call
+    /// here that may be made off the game's thread. False, dropping fn, when the game
+    /// has not taken the many calls already waiting.
+    bool queueFromAnyThread(std::function<void()> fn);
+    /// True on the thread that runs the frames, and on any thread before a scene runs.
+    bool isGameThread() const;
 
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
@@ -65,6 +75,10 @@ private:
     ScenePtr running_, outgoing_, pending_;
     double fade_ = 0.5, fadeElapsed_ = 0;
     std::deque<std::function<void()>> queued_;
+    // Calls from other threads wait here until the game's thread takes them.
+    mutable std::mutex foreignLock_;
+    std::vector<std::function<void()>> foreign_;
+    std::atomic<std::thread::id> gameThread_{};
     bool animating_ = true;
     bool quit_ = false;
 };

@@ -4,11 +4,13 @@
 // through the function tables the VM hands us.
 #include <jni.h>
 
+#include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/platform/Director.h"
 #include "game/promo/NDKHelper.h"
 #include "game/promo/NDKHelperJni.h"
 
@@ -144,12 +146,29 @@ extern "C" JNIEXPORT void JNICALL Java_com_quillstudio_Braidora_AndroidNDKHelper
                                                                                                     jclass,
                                                                                                     jstring text) {
     if (!env || !text) return;
-    // Nothing may unwind into the VM.
+    auto& director = eng::Director::instance();
+    const bool gameThread = director.isGameThread();
+    // Nothing may unwind into the VM; off the game's thread nothing of the game (its
+    // log included) is touched, so complaints go to stderr there.
+    auto dropped = [gameThread](const char* why) {
+        if (gameThread)
+            eng::log("NDKHelper: a reply from Java was dropped%s", why);
+        else
+            std::fprintf(stderr, "NDKHelper: a reply from Java was dropped%s\n", why);
+    };
     try {
-        NDKHelper::ReceiveText(utf8Of(env, text));
+        std::string message = utf8Of(env, text);
+        if (gameThread) {
+            NDKHelper::ReceiveText(message);
+            return;
+        }
+        // The game is single-threaded: a reply on another Java thread waits for the
+        // game's next frame.
+        if (!director.queueFromAnyThread([message = std::move(message)] { NDKHelper::ReceiveText(message); }))
+            dropped(": too many replies from other threads are waiting");
     } catch (const std::exception& e) {
-        eng::log("NDKHelper: a reply from Java was dropped: %s", e.what());
+        dropped((std::string(": ") + e.what()).c_str());
     } catch (...) {
-        eng::log("NDKHelper: a reply from Java was dropped");
+        dropped("");
     }
 }

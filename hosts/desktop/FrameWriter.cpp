@@ -3,9 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+
+#include "hosts/desktop/AtomicFile.h"
 
 SDL_Surface* FrameWriter::read(SDL_Renderer* target) {
     int w = 0, h = 0;
@@ -24,18 +24,17 @@ bool FrameWriter::save(SDL_Surface* pixels, const std::string& path, std::string
         why = "the frame could not be read";
         return false;
     }
-    const std::string tmp = path + ".tmp";
-    if (IMG_SavePNG(pixels, tmp.c_str()) != 0) {
-        why = SDL_GetError();
-        std::remove(tmp.c_str());
-        return false;
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        why = std::strerror(errno);
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    return AtomicFile::write(
+        path,
+        [pixels](std::FILE* out, std::string& err) {
+            SDL_RWops* rw = SDL_RWFromFP(out, SDL_FALSE);  // the file stays AtomicFile's to close
+            if (!rw || IMG_SavePNG_RW(pixels, rw, 1) != 0) {
+                err = SDL_GetError();
+                return false;
+            }
+            return true;
+        },
+        why);
 }
 
 bool FrameWriter::write(SDL_Renderer* target, const std::string& path, std::string& why) {

@@ -1,6 +1,6 @@
 #pragma once
-// Reads back what has been drawn and saves it as a PNG. A file is written under a
-// temporary name and renamed when complete, so no reader ever sees half a picture.
+// Reads back what has been drawn and saves it as a PNG. A file is written whole
+// (AtomicFile), so no reader ever sees half a picture.
 #include <string>
 
 struct SDL_Renderer;

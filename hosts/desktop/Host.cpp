@@ -67,6 +67,9 @@ int Host::run() {
 void Host::writableFolder() {
     std::string dir = options_.writable.empty() ? userDataFolder() : options_.writable;
     std::error_code ec;
+    // The game hands paths below this folder to lookups that take a relative path as
+    // one inside the game data; made absolute, a capture is found where it was written.
+    if (fs::path absolute = fs::absolute(dir, ec); !ec) dir = absolute.lexically_normal().string();
     fs::create_directories(dir, ec);
     if (ec) eng::log("writable folder %s cannot be made (%s); nothing is kept after this run", dir.c_str(),
                      ec.message().c_str());

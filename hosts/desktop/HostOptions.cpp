@@ -1,5 +1,7 @@
 #include "hosts/desktop/HostOptions.h"
 
+#include "hosts/desktop/ScriptVerb.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -59,6 +61,8 @@ std::string HostOptions::helpText() {
            "                   a tenth of the window height; 0: the banner never answers)\n"
            "  --interstitial S headless, the stand-in interstitial closes by itself after S seconds of\n"
            "                   game time (default 2; in a window, click its X); negative: none is shown\n"
+           "script commands (one a line, '#' starts a comment; @PATH is NAME, #N or [PICTURE] joined by '/'):\n" +
+           ScriptVerb::helpText() +
            "exit status: 0 done, 1 no window could be opened, 2 bad option or script line,\n"
            "             3 a script command could not be carried out";
 }

@@ -1,15 +1,14 @@
 #include "hosts/desktop/InputScript.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
-namespace {
+#include "hosts/desktop/ScriptVerb.h"
 
-using Kind = ScriptCommand::Kind;
+namespace {
 
 std::string trim(const std::string& s) {
     const char* blank = " \t\r\n\f\v";
@@ -19,9 +18,9 @@ std::string trim(const std::string& s) {
 }
 
 // Words split at blanks; a double-quoted part keeps its blanks (waitfor log
-// text="scale of scene 0.900000"), the quotes themselves are dropped.
-std::vector<std::string> words(const std::string& s) {
-    std::vector<std::string> out;
+// text="scale of scene 0.900000"), the quotes themselves are dropped. False when a
+// quote is left open.
+bool words(const std::string& s, std::vector<std::string>& out) {
     std::string word;
     bool quoted = false, any = false;
     for (char ch : s) {
@@ -38,106 +37,21 @@ std::vector<std::string> words(const std::string& s) {
         }
     }
     if (any) out.push_back(word);
-    return out;
-}
-
-bool number(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtod(s.c_str(), &end);
-    return *end == '\0' && errno == 0 && std::isfinite(out);
-}
-
-bool count(const std::string& s, int& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(s.c_str(), &end, 10);
-    if (*end != '\0' || errno != 0 || v < 0 || v > 100000) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
-// "@A/B" → "A/B"; false for anything that is not a path of non-empty names.
-bool nodePath(const std::string& s, std::string& out) {
-    if (s.size() < 2 || s[0] != '@') return false;
-    out = s.substr(1);
-    if (out.front() == '/' || out.back() == '/' || out.find("//") != std::string::npos) return false;
-    return true;
+    return !quoted;
 }
 
 // Parses one command; returns "" or the reason the line is wrong.
 std::string command(const std::string& line, ScriptCommand& c) {
-    auto w = words(line);
-    const std::string name = w.front();
+    if (line.find('\0') != std::string::npos) return "a NUL byte in the line";
+    std::vector<std::string> w;
+    const bool closed = words(line, w);
+    const std::string name = w.empty() ? line : w.front();
+    c.verb = ScriptVerb::find(name);
+    if (!c.verb) return "unknown command '" + name + "'";
+    if (!closed && !c.verb->takesText) return "a '\"' without its closing '\"'";
     const std::vector<std::string> args(w.begin() + 1, w.end());
     const std::string rest = trim(line.substr(name.size()));  // the line starts with its command
-
-    if (name == "wait") {
-        c.kind = Kind::Wait;
-        if (args.size() != 1 || !number(args[0], c.seconds) || c.seconds < 0)
-            return "'wait' needs one number of seconds (0 or more)";
-        return {};
-    }
-    if (name == "down" || name == "move" || name == "up" || name == "tap") {
-        c.kind = name == "down" ? Kind::Down : name == "move" ? Kind::Move : name == "up" ? Kind::Up : Kind::Tap;
-        if (c.kind == Kind::Tap && args.size() == 1) {
-            if (!nodePath(args[0], c.node)) return "'tap' needs X Y or @PATH, not '" + args[0] + "'";
-            return {};
-        }
-        double x = 0, y = 0;
-        if (args.size() != 2 || !number(args[0], x) || !number(args[1], y))
-            return "'" + name + "' needs X Y" + (c.kind == Kind::Tap ? " or @PATH" : "");
-        c.point = {static_cast<float>(x), static_cast<float>(y)};
-        return {};
-    }
-    if (name == "drag" || name == "rub") {
-        const bool drag = name == "drag";
-        c.kind = drag ? Kind::Drag : Kind::Rub;
-        const std::string form = drag ? "'drag' needs @FROM @TO [N]" : "'rub' needs @FROM @TO N";
-        if (args.size() < (drag ? 2u : 3u) || args.size() > 3) return form;
-        if (!nodePath(args[0], c.node) || !nodePath(args[1], c.target)) return form;
-        c.count = 8;
-        if (args.size() == 3 && !count(args[2], c.count)) return form + ", N a whole number";
-        if (drag && c.count < 1) return "'drag' needs at least one move";
-        return {};
-    }
-    if (name == "hold") {
-        c.kind = Kind::Hold;
-        if (args.size() != 2 || !nodePath(args[0], c.node) || !number(args[1], c.seconds) || c.seconds < 0)
-            return "'hold' needs @PATH and a number of seconds";
-        return {};
-    }
-    if (name == "key") {
-        c.kind = Kind::KeyBack;
-        if (args.size() != 1 || args[0] != "back") return "'key' knows only 'key back'";
-        return {};
-    }
-    if (name == "waitfor") {
-        c.kind = Kind::WaitFor;
-        c.seconds = 60;
-        if (args.empty()) return "'waitfor' needs an event type";
-        c.text = args[0];
-        for (std::size_t i = 1; i < args.size(); ++i) {
-            if (args[i] == "timeout") {
-                if (i + 2 != args.size() || !number(args[i + 1], c.seconds) || c.seconds < 0)
-                    return "'timeout' needs a number of seconds and comes last";
-                break;
-            }
-            auto eq = args[i].find('=');
-            if (eq == std::string::npos || eq == 0) return "'waitfor' fields are KEY=VALUE, not '" + args[i] + "'";
-            c.fields.emplace_back(args[i].substr(0, eq), args[i].substr(eq + 1));
-        }
-        return {};
-    }
-    if (name == "shot" || name == "native") {
-        c.kind = name == "shot" ? Kind::Shot : Kind::Native;
-        c.text = rest;
-        if (c.text.empty()) return name == "shot" ? "'shot' needs a file name" : "'native' needs a message";
-        return {};
-    }
-    return "unknown command '" + name + "'";
+    return c.verb->parse(args, rest, c);
 }
 
 }  // namespace
@@ -169,12 +83,32 @@ bool InputScript::parse(const std::string& text, const std::string& file, InputS
 }
 
 bool InputScript::load(const std::string& file, InputScript& out, std::string& error) {
+    // Only a regular file has an end: a folder reads as nothing, a device may never stop.
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        error = file + ": cannot be read";
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = file + ": is not a regular file";
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = file + ": cannot be read";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file, out, error);
+    // The file may still grow after the look: read no more than the limit and one byte.
+    std::string text(static_cast<std::size_t>(kMaxBytes) + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) {
+        error = file + ": cannot be read";
+        return false;
+    }
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxBytes) {
+        error = file + ": is larger than " + std::to_string(kMaxBytes / (1024 * 1024)) + " MiB";
+        return false;
+    }
+    return parse(text, file, out, error);
 }

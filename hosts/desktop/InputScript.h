@@ -7,7 +7,9 @@
 // left); @A/B names node B found below node A.
 //   wait S | down X Y | move X Y | up X Y | tap X Y | tap @PATH
 //   drag @FROM @TO [N] | rub @FROM @TO N | hold @PATH S | key back
-//   waitfor TYPE [KEY=VALUE ...] [timeout S] | shot FILE | native TEXT
+//   waitfor TYPE [KEY=VALUE ...] [timeout S] | shot FILE | dump FILE | native TEXT
+// (the table of commands is ScriptVerb's)
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,9 @@
 
 class InputScript {
 public:
+    /// Far more than any playthrough; a file beyond it is not a script.
+    static constexpr std::size_t kMaxBytes = 4 * 1024 * 1024;
+
     /// Reads the file; false with "FILE:LINE: reason" (or "FILE: reason") on failure.
     static bool load(const std::string& file, InputScript& out, std::string& error);
     /// Parses script text; `file` names it in error messages.

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "hosts/desktop/WavHeader.h"
 
 std::unique_ptr<MixerAudio> MixerAudio::open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -37,7 +38,7 @@ void MixerAudio::playMusic(const std::string& path, bool loop) {
         if (music_) Mix_FreeMusic(music_);
         music_ = nullptr;
         musicPath_ = path;
-        if (failed_.count(path)) return;
+        if (failed_.count(path) || !checked(path, "music")) return;
         // The format comes from the content: our sounds are WAV data under ".mp3" names.
         if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) music_ = Mix_LoadMUSType_RW(rw, MUS_NONE, 1);
         if (!music_) {
@@ -58,6 +59,10 @@ void MixerAudio::playEffect(const std::string& path, bool loop, float, float, fl
     auto it = effects_.find(path);
     if (it == effects_.end()) {
         Mix_Chunk* chunk = nullptr;
+        if (!checked(path, "sound")) {
+            effects_.emplace(path, nullptr);
+            return;
+        }
         if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) chunk = Mix_LoadWAV_RW(rw, 1);
         if (!chunk && firstFailure(path)) eng::log("sound %s cannot be played (%s)", path.c_str(), Mix_GetError());
         it = effects_.emplace(path, chunk).first;
@@ -67,3 +72,10 @@ void MixerAudio::playEffect(const std::string& path, bool loop, float, float, fl
 }
 
 void MixerAudio::stopAllEffects() { Mix_HaltChannel(-1); }
+
+bool MixerAudio::checked(const std::string& path, const char* what) {
+    std::string why;
+    if (WavHeader::playable(path, why)) return true;
+    if (firstFailure(path)) eng::log("%s %s cannot be played (%s)", what, path.c_str(), why.c_str());
+    return false;
+}

@@ -30,6 +30,8 @@ private:
     MixerAudio() = default;
     /// True the first time a file fails, so it is logged once.
     bool firstFailure(const std::string& path) { return failed_.insert(path).second; }
+    /// The header is one the mixer can take (WavHeader); otherwise logged once as `what`.
+    bool checked(const std::string& path, const char* what);
 
     _Mix_Music* music_ = nullptr;
     std::string musicPath_;

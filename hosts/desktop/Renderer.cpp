@@ -17,6 +17,12 @@ namespace {
 
 Uint8 byte(float v) { return static_cast<Uint8>(std::clamp(std::lround(v), 0L, 255L)); }
 
+// Decoded pictures held at once. One picture may be 16384 x 16384 (1 GiB); together
+// they stay below this, which a whole screen of this game never comes near.
+constexpr std::size_t kPictureBudget = std::size_t{512} << 20;
+// Beyond this many pixels off the frame a corner is not a drawing but a broken number.
+constexpr double kAbsurd = 1e8;
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* target)
@@ -31,6 +37,7 @@ void Renderer::dropPictures() {
     for (auto& [path, tex] : pictures_)
         if (tex) SDL_DestroyTexture(tex);
     pictures_.clear();
+    held_ = 0;
 }
 
 void Renderer::drawFrame() {
@@ -73,6 +80,28 @@ void Renderer::draw(const eng::Node* root, int fadeOpacity) {
         SDL_RenderFillRect(target_, nullptr);
     }
 }
+
+void Renderer::clipEdge(std::vector<ClipPoint>& poly, std::vector<ClipPoint>& scratch, bool alongX, double bound, bool below) {
+    scratch.clear();
+    auto inside = [&](const ClipPoint& p) {
+        const double c = alongX ? p.x : p.y;
+        return below ? c <= bound : c >= bound;
+    };
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const ClipPoint& a = poly[i];
+        const ClipPoint& b = poly[(i + 1) % poly.size()];
+        const bool ina = inside(a), inb = inside(b);
+        if (ina) scratch.push_back(a);
+        if (ina != inb) {
+            const double ca = alongX ? a.x : a.y, cb = alongX ? b.x : b.y;
+            const double t = (bound - ca) / (cb - ca);
+            scratch.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.u + (b.u - a.u) * t,
+                               a.v + (b.v - a.v) * t});
+        }
+    }
+    poly.swap(scratch);
+}
+
 
 void Renderer::drawOverlay() {
     if (!overlay_) return;
@@ -125,8 +154,52 @@ void Renderer::drawSprite(const eng::Sprite& sprite, const Item& item) {
         v[k].color = colour;
         v[k].tex_coord = uv[k];
     }
-    static const int indices[6] = {0, 1, 2, 1, 3, 2};
-    SDL_RenderGeometry(target_, pixels, v, 4, indices, 6);
+    vertices_.clear();
+    indices_.clear();
+    if (!addQuad(v) && reported_.insert("size:" + texture->path).second)
+        eng::log("picture %s is scaled beyond any screen; it is not drawn", texture->path.c_str());
+    if (!vertices_.empty())
+        SDL_RenderGeometry(target_, pixels, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                           static_cast<int>(indices_.size()));
+}
+
+bool Renderer::addQuad(const SDL_Vertex q[4]) {
+    const float w = static_cast<float>(w_), h = static_cast<float>(h_);
+    bool inside = true;
+    for (int k = 0; k < 4; ++k) {
+        const float x = q[k].position.x, y = q[k].position.y;
+        if (!(std::fabs(x) < kAbsurd + w && std::fabs(y) < kAbsurd + h)) return false;  // NaN too
+        inside = inside && x >= 0 && x <= w && y >= 0 && y <= h;
+    }
+    const int base = static_cast<int>(vertices_.size());
+    if (inside) {
+        vertices_.insert(vertices_.end(), q, q + 4);
+        for (int k : {0, 1, 2, 1, 3, 2}) indices_.push_back(base + k);
+        return true;
+    }
+    // The software renderer allocates the whole box of what it is asked to draw: give
+    // it only the part on the frame (corners in drawing order around the quad).
+    clip_.clear();
+    for (int k : {0, 1, 3, 2})
+        clip_.push_back({q[k].position.x, q[k].position.y, q[k].tex_coord.x, q[k].tex_coord.y});
+    clipEdge(clip_, scratch_, true, 0, false);
+    clipEdge(clip_, scratch_, true, w, true);
+    clipEdge(clip_, scratch_, false, 0, false);
+    clipEdge(clip_, scratch_, false, h, true);
+    if (clip_.size() < 3) return true;  // wholly off the frame: nothing to draw
+    for (const ClipPoint& p : clip_) {
+        SDL_Vertex vertex;
+        vertex.position = {static_cast<float>(p.x), static_cast<float>(p.y)};
+        vertex.color = q[0].color;
+        vertex.tex_coord = {static_cast<float>(p.u), static_cast<float>(p.v)};
+        vertices_.push_back(vertex);
+    }
+    for (int k = 1; k + 1 < static_cast<int>(clip_.size()); ++k) {
+        indices_.push_back(base);
+        indices_.push_back(base + k);
+        indices_.push_back(base + k + 1);
+    }
+    return true;
 }
 
 void Renderer::drawParticles(const eng::ParticleSystem& ps, const Item& item) {
@@ -141,43 +214,57 @@ void Renderer::drawParticles(const eng::ParticleSystem& ps, const Item& item) {
     if (!pixels) pixels = softDot();
     if (!pixels) return;
 
-    std::vector<SDL_Vertex> v;
-    std::vector<int> indices;
-    v.reserve(particles.size() * 4);
-    indices.reserve(particles.size() * 6);
+    vertices_.clear();
+    indices_.clear();
     static const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
     for (const eng::Particle& p : particles) {
         const float half = p.size / 2;
-        if (half <= 0) continue;
+        if (!(half > 0)) continue;
         const SDL_Color colour{p.r, p.g, p.b, byte(p.a * item.opacity / 255.f)};
         const eng::Vec2 corners[4] = {{p.pos.x - half, p.pos.y - half},
                                       {p.pos.x + half, p.pos.y - half},
                                       {p.pos.x - half, p.pos.y + half},
                                       {p.pos.x + half, p.pos.y + half}};
-        const int base = static_cast<int>(v.size());
+        SDL_Vertex q[4];
         for (int k = 0; k < 4; ++k) {
-            SDL_Vertex vertex;
-            toPixels(item.world.apply(corners[k]), vertex.position.x, vertex.position.y);
-            vertex.color = colour;
-            vertex.tex_coord = uv[k];
-            v.push_back(vertex);
+            toPixels(item.world.apply(corners[k]), q[k].position.x, q[k].position.y);
+            q[k].color = colour;
+            q[k].tex_coord = uv[k];
         }
-        for (int k : {0, 1, 2, 1, 3, 2}) indices.push_back(base + k);
+        addQuad(q);  // an absurd particle is left out, the others are drawn
     }
-    if (!v.empty())
-        SDL_RenderGeometry(target_, pixels, v.data(), static_cast<int>(v.size()), indices.data(),
-                           static_cast<int>(indices.size()));
+    if (!vertices_.empty())
+        SDL_RenderGeometry(target_, pixels, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                           static_cast<int>(indices_.size()));
 }
 
 SDL_Texture* Renderer::pixelsFor(const std::string& path) {
     if (auto it = pictures_.find(path); it != pictures_.end()) return it->second;
+    // The header tells the size before anything is decoded.
+    eng::Size size;
+    std::size_t bytes = 0;
+    if (eng::TextureCache::readPngSize(path, size))
+        bytes = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * 4;
+    if (bytes > kPictureBudget) {
+        if (reported_.insert(path).second)
+            eng::log("picture %s is too large to draw (%.0f x %.0f)", path.c_str(), size.width, size.height);
+        pictures_[path] = nullptr;
+        return nullptr;
+    }
+    if (held_ + bytes > kPictureBudget) {
+        eng::log("decoded pictures would pass %zu MiB; they are decoded again as they are drawn",
+                 kPictureBudget >> 20);
+        dropPictures();
+    }
     SDL_Texture* tex = nullptr;
     if (SDL_Surface* s = IMG_Load(path.c_str())) {
         tex = SDL_CreateTextureFromSurface(target_, s);
+        bytes = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4;
         SDL_FreeSurface(s);
     }
     if (tex) {
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        held_ += bytes;
     } else if (reported_.insert(path).second) {
         eng::log("picture %s cannot be decoded (%s); it is not drawn", path.c_str(), SDL_GetError());
     }

@@ -12,8 +12,7 @@
 
 #include "engine/base/Geometry.h"
 
-struct SDL_Renderer;
-struct SDL_Texture;
+#include <SDL.h>
 
 namespace eng {
 class Node;
@@ -49,6 +48,13 @@ private:
         float z;        // global z-order
     };
 
+    struct ClipPoint {
+        double x, y, u, v;
+    };
+    /// Keeps the part of the convex polygon on the inner side of one edge of the frame.
+    static void clipEdge(std::vector<ClipPoint>& poly, std::vector<ClipPoint>& scratch, bool alongX, double bound,
+                         bool below);
+
     void collect(const eng::Node* node, const eng::Transform& parentWorld, float parentOpacity,
                  std::vector<Item>& out) const;
     void drawSprite(const eng::Sprite& sprite, const Item& item);
@@ -58,6 +64,9 @@ private:
     /// The decoded picture at `path`, or nullptr (one log line per file) when it cannot be read.
     SDL_Texture* pixelsFor(const std::string& path);
     SDL_Texture* softDot();
+    /// Adds a quad (lower left, lower right, upper left, upper right in pixels) to the
+    /// vertices to draw, cut to the frame; false, adding nothing, for absurd corners.
+    bool addQuad(const SDL_Vertex q[4]);
     void dropPictures();
 
     SDL_Renderer* target_;
@@ -65,7 +74,12 @@ private:
     std::unordered_map<std::string, SDL_Texture*> pictures_;  // nullptr: undecodable
     std::unordered_set<std::string> reported_;
     std::uint64_t generation_;
+    std::size_t held_ = 0;  // bytes of decoded pictures
     SDL_Texture* dot_ = nullptr;
+    // Reused from frame to frame, so drawing allocates nothing once warmed up.
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<ClipPoint> clip_, scratch_;
     int w_ = 0, h_ = 0;
     float designW_ = 960, designH_ = 640;
 };

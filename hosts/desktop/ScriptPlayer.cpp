@@ -10,12 +10,11 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
+#include "hosts/desktop/NodePath.h"
+#include "hosts/desktop/NodeTreeDump.h"
+#include "hosts/desktop/ScriptVerb.h"
 
 namespace {
-
-using Kind = ScriptCommand::Kind;
-
-std::int64_t framesFor(double seconds) { return std::llround(seconds / eng::Clock::kFrame); }
 
 std::string describe(eng::Vec2 p) {
     char buf[64];
@@ -35,19 +34,36 @@ int pixelOf(float share, int size) {
 ScriptPlayer::ScriptPlayer(InputScript script, const HostHooks& hooks, Shooter shoot)
     : script_(std::move(script)), hooks_(hooks), shoot_(std::move(shoot)) {}
 
+std::int64_t ScriptPlayer::framesFor(double seconds) {
+    // Times are checked when the script is read (finite, 0 to a day); this keeps a
+    // stray value from ever overflowing the count.
+    if (!(seconds > 0)) return 0;
+    return std::llround(std::min(seconds, 1e9) / eng::Clock::kFrame);
+}
+
 ScriptPlayer::Status ScriptPlayer::feed() {
     if (failed_) return Status::Failed;
     for (;;) {
         if (!plan_.empty()) {
-            Step s = std::move(plan_.front());
+            Step& s = plan_.front();
+            if (s.kind == Step::Idle) {
+                if (s.frames <= 0) {
+                    plan_.pop_front();
+                    continue;
+                }
+                if (--s.frames == 0) plan_.pop_front();
+                return Status::Running;
+            }
+            Step step = std::move(s);
             plan_.pop_front();
-            perform(s);
+            perform(step);
             return Status::Running;
         }
         if (waitFor_) {
             const ScriptCommand& c = *waitFor_;
-            if (eng::Trace::instance().find(c.text, c.fields, waitFrom_) != eng::Trace::npos) {
+            if (auto i = eng::Trace::instance().find(c.text, c.fields, waitFrom_); i != eng::Trace::npos) {
                 waitFor_ = nullptr;
+                thisFrom_ = i + 1;  // the next waitfor looks past what this one found
                 continue;
             }
             if (waited_ >= waitLimit_) {
@@ -66,90 +82,61 @@ ScriptPlayer::Status ScriptPlayer::feed() {
     }
 }
 
-void ScriptPlayer::idle(std::int64_t frames) {
-    for (std::int64_t i = 0; i < frames; ++i) plan_.push_back({});
+bool ScriptPlayer::start(const ScriptCommand& c) {
+    const std::size_t now = eng::Trace::instance().events().size();
+    lastFrom_ = started_ ? thisFrom_ : now;
+    thisFrom_ = now;
+    started_ = true;
+    if (!c.verb) return fail(c, "unknown command");
+    return c.verb->play(*this, c);
 }
 
-bool ScriptPlayer::start(const ScriptCommand& c) {
-    eng::Vec2 from, to;
-    switch (c.kind) {
-        case Kind::Wait:
-            idle(framesFor(c.seconds));
-            return true;
-        case Kind::Down:
-            plan_.push_back({Step::Down, c.point, {}});
-            return true;
-        case Kind::Move:
-            plan_.push_back({Step::Move, c.point, {}});
-            return true;
-        case Kind::Up:
-            plan_.push_back({Step::Up, c.point, {}});
-            return true;
-        case Kind::Tap:
-            from = c.point;
-            if (!c.node.empty() && !locate(c, c.node, true, from)) return false;
-            plan_.push_back({Step::Down, from, {}});
-            plan_.push_back({Step::Up, from, {}});
-            return true;
-        case Kind::Hold: {
-            if (!locate(c, c.node, true, from)) return false;
-            plan_.push_back({Step::Down, from, {}});
-            // The finger stays down for the whole time; the lift takes the last frame.
-            idle(std::max<std::int64_t>(framesFor(c.seconds), 1) - 1);
-            plan_.push_back({Step::Up, from, {}});
-            return true;
-        }
-        case Kind::Drag:
-        case Kind::Rub: {
-            if (!locate(c, c.node, true, from) || !locate(c, c.target, false, to)) return false;
-            plan_.push_back({Step::Down, from, {}});
-            const int approach = c.kind == Kind::Drag ? c.count : 4;
-            for (int i = 1; i <= approach; ++i) {
-                const float k = static_cast<float>(i) / approach;
-                eng::Vec2 p = i == approach ? to : from + (to - from) * k;
-                plan_.push_back({Step::Move, p, {}});
-            }
-            eng::Vec2 last = to;
-            if (c.kind == Kind::Rub) {
-                for (int i = 0; i < c.count; ++i) {
-                    last = i % 2 == 0 ? to + eng::Vec2(2, 2) : to;
-                    plan_.push_back({Step::Move, last, {}});
-                }
-            }
-            plan_.push_back({Step::Up, last, {}});
-            return true;
-        }
-        case Kind::KeyBack:
-            plan_.push_back({Step::KeyBack, {}, {}});
-            return true;
-        case Kind::Native:
-            if (!hooks_.native) return fail(c, "no native side");
-            plan_.push_back({Step::Native, {}, c.text});
-            return true;
-        case Kind::WaitFor:
-            waitFor_ = &c;
-            waitFrom_ = eng::Trace::instance().events().size();
-            waited_ = 0;
-            waitLimit_ = framesFor(c.seconds);
-            return true;
-        case Kind::Shot: {
-            std::string why = "there is no screen to shoot";
-            if (!shoot_ || !shoot_(c.text, why)) return fail(c, "cannot save shot " + c.text + ": " + why);
-            return true;
-        }
-    }
-    return fail(c, "unknown command");
+void ScriptPlayer::touch(Touch phase, eng::Vec2 at) {
+    const Step::Kind kind = phase == Touch::Down ? Step::Down : phase == Touch::Move ? Step::Move : Step::Up;
+    plan_.push_back({kind, at, {}, 1});
 }
+
+void ScriptPlayer::idle(std::int64_t frames) {
+    if (frames > 0) plan_.push_back({Step::Idle, {}, {}, frames});
+}
+
+void ScriptPlayer::keyBack() { plan_.push_back({Step::KeyBack, {}, {}, 1}); }
+
+bool ScriptPlayer::native(const ScriptCommand& c) {
+    if (!hooks_.native) return fail(c, "no native side");
+    plan_.push_back({Step::Native, {}, c.text, 1});
+    return true;
+}
+
+void ScriptPlayer::awaitEvent(const ScriptCommand& c) {
+    waitFor_ = &c;
+    waitFrom_ = lastFrom_;
+    thisFrom_ = lastFrom_;
+    waited_ = 0;
+    waitLimit_ = framesFor(c.seconds);
+}
+
+bool ScriptPlayer::shoot(const ScriptCommand& c) {
+    std::string why = "there is no screen to shoot";
+    if (!shoot_ || !shoot_(c.text, why)) return fail(c, "cannot save shot " + c.text + ": " + why);
+    return true;
+}
+
+bool ScriptPlayer::dump(const ScriptCommand& c) {
+    const eng::Node* scene = sceneOnScreen();
+    if (!scene) return fail(c, "there is no scene to dump");
+    std::string why;
+    if (!NodeTreeDump::write(*scene, c.text, why)) return fail(c, "cannot write dump " + c.text + ": " + why);
+    return true;
+}
+
+const eng::Node* ScriptPlayer::sceneOnScreen() { return eng::Director::instance().getDrawnScene(); }
 
 bool ScriptPlayer::locate(const ScriptCommand& c, const std::string& path, bool touched, eng::Vec2& at) {
-    const eng::Node* node = eng::Director::instance().getRunningScene();
-    std::size_t begin = 0;
-    while (node && begin <= path.size()) {
-        std::size_t end = path.find('/', begin);
-        if (end == std::string::npos) end = path.size();
-        node = node->findDescendant(path.substr(begin, end - begin));
-        begin = end + 1;
-    }
+    NodePath way;
+    std::string why;
+    if (!NodePath::parse(path, way, why)) return fail(c, "@" + path + ": " + why);
+    const eng::Node* node = way.find(sceneOnScreen());
     if (!node) return fail(c, "no node @" + path + " on the screen");
     const eng::Size s = node->getContentSize();
     const eng::Rect box = node->getNodeToWorldTransform().applyRect(eng::Rect(0, 0, s.width, s.height));

@@ -2,7 +2,8 @@
 // Plays an input script into the game the way a finger would: every touch goes
 // through the event dispatcher, one event a frame, unless a view over the game (the
 // interstitial) takes it first. The host calls `feed` once a frame, before the
-// director steps.
+// director steps. Each command is an entry of ScriptVerb's table, played through
+// the steps below.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -12,6 +13,10 @@
 #include "engine/base/Geometry.h"
 #include "hosts/desktop/HostHooks.h"
 #include "hosts/desktop/InputScript.h"
+
+namespace eng {
+class Node;
+}
 
 class ScriptPlayer {
 public:
@@ -29,22 +34,46 @@ public:
     /// "FILE:LINE: reason" once feed has answered Failed.
     const std::string& error() const { return error_; }
 
+    // -- the steps commands are made of ---------------------------------
+    enum class Touch { Down, Move, Up };
+    /// Whole frames in `seconds` of game time.
+    static std::int64_t framesFor(double seconds);
+    /// One touch event, in a frame of its own.
+    void touch(Touch phase, eng::Vec2 at);
+    /// `frames` frames pass with nothing done (planned as a count, whatever its size).
+    void idle(std::int64_t frames);
+    void keyBack();
+    /// c.text arrives from the Android side in a frame of its own; false without one.
+    bool native(const ScriptCommand& c);
+    /// Frames pass until the trace records the event `c` names, looking from where
+    /// the command before began (an event its last frame caused counts); after
+    /// another waitfor, from just after the event that one found.
+    void awaitEvent(const ScriptCommand& c);
+    /// The frame as it stands to c.text, now.
+    bool shoot(const ScriptCommand& c);
+    /// The node tree on the screen to c.text as JSON, now.
+    bool dump(const ScriptCommand& c);
+    /// The centre of the node named by `path` in design points; false (failed) when it
+    /// is missing, off the screen, or hidden while `touched`.
+    bool locate(const ScriptCommand& c, const std::string& path, bool touched, eng::Vec2& at);
+    /// Stops the script with "FILE:LINE: why"; always false.
+    bool fail(const ScriptCommand& c, const std::string& why);
+
+    /// The scene a finger sees now: during a fade, the one drawn.
+    static const eng::Node* sceneOnScreen();
+
 private:
     struct Step {
         enum Kind { Idle, Down, Move, Up, KeyBack, Native } kind = Idle;
         eng::Vec2 at;
         std::string text;
+        std::int64_t frames = 1;  ///< Idle: frames still to pass
     };
 
     bool start(const ScriptCommand& c);
-    /// The centre of the node named by `path` in design points; false (error set)
-    /// when it is missing, off the screen, or hidden while `touched`.
-    bool locate(const ScriptCommand& c, const std::string& path, bool touched, eng::Vec2& at);
-    bool fail(const ScriptCommand& c, const std::string& why);
     void perform(const Step& s);
     /// True when a view over the game takes this step's touch, as it would a finger's.
     bool takenAboveTheGame(const Step& s);
-    void idle(std::int64_t frames);
 
     InputScript script_;
     const HostHooks& hooks_;
@@ -53,6 +82,9 @@ private:
     std::deque<Step> plan_;
     const ScriptCommand* waitFor_ = nullptr;
     std::size_t waitFrom_ = 0;
+    // Where in the trace the command now playing and the one before it began looking.
+    std::size_t thisFrom_ = 0, lastFrom_ = 0;
+    bool started_ = false;
     std::int64_t waited_ = 0, waitLimit_ = 0;
     bool failed_ = false;
     bool touchTaken_ = false;  // the touch down now went to a view over the game

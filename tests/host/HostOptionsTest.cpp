@@ -69,3 +69,11 @@ TEST(HostOptionsTest, BadOptionsAreRefusedWithAReason) {
         EXPECT_EQ(error, c.error);
     }
 }
+
+TEST(HostOptionsTest, HelpListsEveryScriptCommand) {
+    const std::string help = HostOptions::helpText();
+    for (const char* form : {"wait S", "down X Y", "move X Y", "up X Y", "tap X Y | tap @PATH", "drag @FROM @TO [N]",
+                             "rub @FROM @TO N", "hold @PATH S", "key back", "waitfor TYPE [KEY=VALUE ...] [timeout S]",
+                             "shot FILE", "dump FILE", "native TEXT"})
+        EXPECT_NE(help.find(std::string("  ") + form + " "), std::string::npos) << form;
+}

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "hosts/desktop/InputScript.h"
-
-using Kind = ScriptCommand::Kind;
 
 namespace {
 
@@ -38,33 +39,33 @@ TEST(InputScriptTest, ReadsEveryCommandWithItsLine) {
         "native {\"name\":\"x\",\"colour\":\"#fff\"}\n");
     const auto& c = s.commands();
     ASSERT_EQ(c.size(), 15u);
-    EXPECT_EQ(c[0].kind, Kind::Wait);
+    EXPECT_EQ(c[0].name(), "wait");
     EXPECT_EQ(c[0].line, 3);
     EXPECT_DOUBLE_EQ(c[0].seconds, 1.5);
-    EXPECT_EQ(c[1].kind, Kind::Down);
+    EXPECT_EQ(c[1].name(), "down");
     EXPECT_EQ(c[1].point, eng::Vec2(10, 20));
     EXPECT_EQ(c[2].point, eng::Vec2(-5, 0.5f));
-    EXPECT_EQ(c[3].kind, Kind::Up);
-    EXPECT_EQ(c[4].kind, Kind::Tap);
+    EXPECT_EQ(c[3].name(), "up");
+    EXPECT_EQ(c[4].name(), "tap");
     EXPECT_EQ(c[4].node, "");
     EXPECT_EQ(c[5].node, "menu/Button_0");
-    EXPECT_EQ(c[6].kind, Kind::Drag);
+    EXPECT_EQ(c[6].name(), "drag");
     EXPECT_EQ(c[6].count, 8) << "default number of moves";
     EXPECT_EQ(c[6].target, "hair");
     EXPECT_EQ(c[7].count, 3);
-    EXPECT_EQ(c[8].kind, Kind::Rub);
+    EXPECT_EQ(c[8].name(), "rub");
     EXPECT_EQ(c[8].count, 0);
-    EXPECT_EQ(c[9].kind, Kind::Hold);
+    EXPECT_EQ(c[9].name(), "hold");
     EXPECT_DOUBLE_EQ(c[9].seconds, 2);
-    EXPECT_EQ(c[10].kind, Kind::KeyBack);
-    EXPECT_EQ(c[11].kind, Kind::WaitFor);
+    EXPECT_EQ(c[10].name(), "key");
+    EXPECT_EQ(c[11].name(), "waitfor");
     EXPECT_EQ(c[11].text, "setting");
     EXPECT_EQ(c[11].fields,
               (std::vector<std::pair<std::string, std::string>>{{"key", "soundState"}, {"value", "false"}}));
     EXPECT_DOUBLE_EQ(c[11].seconds, 5);
     EXPECT_DOUBLE_EQ(c[12].seconds, 60) << "default timeout";
     EXPECT_EQ(c[13].text, "out/demo/#1 shot.png") << "a '#' inside a word is not a comment";
-    EXPECT_EQ(c[14].kind, Kind::Native);
+    EXPECT_EQ(c[14].name(), "native");
     EXPECT_EQ(c[14].text, "{\"name\":\"x\",\"colour\":\"#fff\"}");
     EXPECT_EQ(c[14].line, 17);
 }
@@ -103,6 +104,19 @@ TEST(InputScriptTest, BadLineNamesItsFileAndLine) {
         {"drag @a @b 2.5", "'drag' needs @FROM @TO [N], N a whole number"},
         {"rub @a @b", "'rub' needs @FROM @TO N"},
         {"hold @a", "'hold' needs @PATH and a number of seconds"},
+        {"hold @a -1", "'hold' needs @PATH and a number of seconds"},
+        {"hold @a 1e20", "'1e20' seconds is more than a day of game time"},
+        {"wait 1e20", "'1e20' seconds is more than a day of game time"},
+        {"wait 86401", "'86401' seconds is more than a day of game time"},
+        {"wait inf", "'wait' needs one number of seconds (0 or more)"},
+        {"waitfor scene timeout 1e20", "'1e20' seconds is more than a day of game time"},
+        {"waitfor scene timeout -1", "'timeout' needs a number of seconds and comes last"},
+        {"waitfor sceen name=Splash", "'waitfor' knows no event type 'sceen'"},
+        {"tap @a/#x", "'tap' needs X Y or @PATH, not '@a/#x'"},
+        {"tap @grid/[lips.png", "'tap' needs X Y or @PATH, not '@grid/[lips.png'"},
+        {"drag @a @b/[]", "'drag' needs @FROM @TO [N]"},
+        {"waitfor log text=\"open", "a '\"' without its closing '\"'"},
+        {"dump", "'dump' needs a file name"},
         {"key home", "'key' knows only 'key back'"},
         {"waitfor", "'waitfor' needs an event type"},
         {"waitfor scene Splash", "'waitfor' fields are KEY=VALUE, not 'Splash'"},
@@ -118,6 +132,55 @@ TEST(InputScriptTest, BadLineNamesItsFileAndLine) {
         EXPECT_FALSE(InputScript::parse(std::string("wait 0\n\n") + c.line + "\nwait 0\n", "s.script", s, error));
         EXPECT_EQ(error, std::string("s.script:3: ") + c.reason);
     }
+}
+
+TEST(InputScriptTest, NewPathElementsAndDumpAreRead) {
+    InputScript s = parsed("tap @grid/#3\ndrag @[makeUp/girl1/lips/grid/1.png] @face/#0\ndump out/tree.json\n");
+    const auto& c = s.commands();
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0].node, "grid/#3");
+    EXPECT_EQ(c[1].node, "[makeUp/girl1/lips/grid/1.png]");
+    EXPECT_EQ(c[1].target, "face/#0");
+    EXPECT_EQ(c[2].name(), "dump");
+    EXPECT_EQ(c[2].text, "out/tree.json");
+}
+
+TEST(InputScriptTest, NulBytesAreRefusedAndTextCommandsKeepTheirQuotes) {
+    InputScript s;
+    std::string error;
+    EXPECT_FALSE(InputScript::parse(std::string("wait 1\0 2\n", 10), "s.script", s, error));
+    EXPECT_EQ(error, "s.script:1: a NUL byte in the line");
+    EXPECT_FALSE(InputScript::parse(std::string("native {\"a\":1}\0\n", 15), "s.script", s, error));
+    EXPECT_EQ(error, "s.script:1: a NUL byte in the line");
+    // A malformed message is something a script may well want to send.
+    s = parsed("native {\"name\":\"open\n");
+    EXPECT_EQ(s.commands()[0].text, "{\"name\":\"open");
+}
+
+TEST(InputScriptTest, OnlyARegularFileOfSaneSizeIsAScript) {
+    const auto dir = std::filesystem::temp_directory_path() / ("braidora-script-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "folder.script");
+    {
+        std::ofstream big(dir / "big.script", std::ios::binary);
+        const std::string line(1023, '#');
+        for (std::size_t i = 0; i <= InputScript::kMaxBytes / 1024; ++i) big << line << '\n';
+    }
+    struct Case {
+        std::string file, error;
+    };
+    const Case cases[] = {
+        {(dir / "folder.script").string(), (dir / "folder.script").string() + ": is not a regular file"},
+        {"/dev/zero", "/dev/zero: is not a regular file"},
+        {(dir / "big.script").string(), (dir / "big.script").string() + ": is larger than 4 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        InputScript s;
+        std::string error;
+        EXPECT_FALSE(InputScript::load(c.file, s, error));
+        EXPECT_EQ(error, c.error);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(InputScriptTest, UnreadableFileIsAnError) {

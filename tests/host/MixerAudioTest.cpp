@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <SDL.h>
+
 #include "hosts/desktop/MixerAudio.h"
 #include "support/EngineFixture.h"
 
@@ -10,9 +12,10 @@ using testing_support::EngineFixture;
 
 namespace {
 
-// A short WAV: 0.1 s of a square wave, 16-bit mono at 22050 Hz.
-std::string wav() {
-    const std::uint32_t rate = 22050, samples = rate / 10, bytes = samples * 2;
+// A short WAV: 0.1 s of a square wave, 16-bit mono at 22050 Hz, its header as given.
+std::string wav(std::uint16_t channels = 1, std::uint32_t rate = 22050, std::uint16_t blockAlign = 2,
+                std::uint16_t bits = 16) {
+    const std::uint32_t samples = 2205, bytes = samples * 2;
     std::string s;
     auto u32 = [&](std::uint32_t v) {
         for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
@@ -26,11 +29,11 @@ std::string wav() {
     s += "WAVEfmt ";
     u32(16);
     u16(1);
-    u16(1);
+    u16(channels);
     u32(rate);
     u32(rate * 2);
-    u16(2);
-    u16(16);
+    u16(blockAlign);
+    u16(bits);
     s += "data";
     u32(bytes);
     for (std::uint32_t i = 0; i < samples; ++i) u16((i / 50) % 2 ? 0x2000 : 0xe000);
@@ -85,6 +88,37 @@ TEST_F(MixerAudioTest, FileThatCannotBePlayedIsLoggedOnceAndStaysSilent) {
         mixer->playEffect(gone, true, 1, 0, 1);
     }
     EXPECT_EQ(complaints(), 2) << "one line per file, for music and effects alike";
+}
+
+TEST_F(MixerAudioTest, WavHeadersTheMixerCannotTakeAreRefusedOnEveryPath) {
+    struct Case {
+        const char* name;
+        std::string data;
+        const char* why;
+    } cases[] = {
+        {"mute.mp3", wav(0), "a WAV file of 0 channels"},
+        {"crowd.mp3", wav(200), "a WAV file of 200 channels"},
+        {"still.mp3", wav(1, 0), "a WAV file of 0 samples a second"},
+        {"flat.mp3", wav(1, 22050, 0), "a WAV file with no sample size"},
+        {"thin.mp3", wav(1, 22050, 2, 0), "a WAV file with no sample size"},
+        {"short.mp3", wav().substr(0, 30), "its WAV format is cut short"},
+        {"bare.mp3", wav().substr(0, 12), "a WAV file without its format"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string music = file(c.name, c.data), effect = file(std::string("fx-") + c.name, c.data);
+        for (int i = 0; i < 2; ++i) {
+            mixer->playMusic(music, true);
+            mixer->playEffect(effect, false, 1, 0, 1);
+        }
+        mixer->stopMusic();
+        EXPECT_EQ(countOf("log", "text", "music " + music + " cannot be played (" + c.why + ")"), 1);
+        EXPECT_EQ(countOf("log", "text", "sound " + effect + " cannot be played (" + c.why + ")"), 1);
+    }
+    // A sound the mixer can take still plays after them.
+    mixer->playMusic(file("tone.mp3", wav()), true);
+    SDL_Delay(50);  // the mixer's thread runs the music a while
+    mixer->stopMusic();
 }
 
 TEST_F(MixerAudioTest, NoSoundDeviceGivesOneLogLineAndNoMixer) {

@@ -130,6 +130,11 @@ TEST_F(ProgramTest, ExitStatusTellsWhatWentWrong) {
         {"event never comes", "waitfor quit timeout 0.5\n", "", 3, "bad.script:1: no event 'quit' within 0.5 s"},
         {"shot not writable", "shot stdout.txt/x.png\n", "", 3, "bad.script:1: cannot save shot stdout.txt/x.png"},
         {"script ends", "wait 0.5\ntap 480 320\n", "", 0, ""},
+        {"a day's wait ends with --seconds", "wait 86400\n", "--seconds 1", 0, ""},
+        {"too long a wait", "wait 1e20\n", "", 2, "bad.script:1: '1e20' seconds is more than a day of game time"},
+        {"unknown event type", "waitfor sceen\n", "", 2, "bad.script:1: 'waitfor' knows no event type 'sceen'"},
+        {"negative hold", "hold @Button_0 -1\n", "", 2, "bad.script:1: 'hold' needs @PATH and a number of seconds"},
+        {"script is a folder", "", "--script .", 2, ".: is not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,6 +149,52 @@ TEST_F(ProgramTest, ExitStatusTellsWhatWentWrong) {
             EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         }
     }
+}
+
+TEST_F(ProgramTest, ACaptureInARelativeWritableFolderIsReadBack) {
+    // Not run(): its writable folder is absolute.
+    auto play = [&](const std::string& scene, const std::string& text, const std::string& trace) {
+        std::string cmd = "cd '" + out.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" BRAIDORA_PROGRAM
+                          "' --headless --writable w --scene " + scene + " --trace " + trace + " --script '" +
+                          script(scene + ".script", text) + "' 2>'" + (out / "stderr.txt").string() + "'";
+        int raw = std::system(cmd.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    };
+    ASSERT_EQ(play("GamePlaySceneFifth",
+                   "waitfor entered name=GamePlaySceneFifth timeout 5\nwait 0.5\ntap @[capture.png]\n"
+                   "waitfor capture ok=true timeout 2\nwait 0.5\n",
+                   "capture.jsonl"),
+              0)
+        << read(out / "stderr.txt");
+    EXPECT_TRUE(fs::is_regular_file(out / "w" / "GalleryImageName.png"));
+    ASSERT_EQ(play("GamePlaySceneSnapShot", "waitfor entered name=GamePlaySceneSnapShot timeout 5\nwait 0.5\n",
+                   "snapshot.jsonl"),
+              0)
+        << read(out / "stderr.txt");
+    for (const char* trace : {"capture.jsonl", "snapshot.jsonl"}) {
+        SCOPED_TRACE(trace);
+        const std::string text = read(out / trace);
+        EXPECT_EQ(text.find(R"("type":"missing")"), std::string::npos) << text;
+        EXPECT_EQ(text.find("cannot be shown"), std::string::npos) << text;
+    }
+}
+
+TEST_F(ProgramTest, TraceLinesStayValidUtf8WhateverTheAndroidSideSends) {
+    Run r = run("--trace trace.jsonl --script '" +
+                script("bytes.script", "wait 0.1\nnative {\"calling_method_name\":\"x\xFF\"}\nnative \xC0\xAF\xED\xA0\x80\nwait 0.1\n") +
+                "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(out / "trace.jsonl");
+    int lines = 0, received = 0;
+    for (std::string line; std::getline(in, line); ++lines) {
+        json_error_t err;
+        json_t* e = json_loads(line.c_str(), 0, &err);  // jansson refuses invalid UTF-8
+        EXPECT_TRUE(json_is_object(e)) << err.text << ": " << line;
+        received += line.find(R"("type":"receive")") != std::string::npos;
+        json_decref(e);
+    }
+    EXPECT_GT(lines, 0);
+    EXPECT_EQ(received, 2);
 }
 
 TEST_F(ProgramTest, BadScriptStopsTheRunBeforeTheGameWritesAnything) {

@@ -237,3 +237,48 @@ TEST_F(RendererTest, ParticlesAreDrawnAroundTheirEmitter) {
     EXPECT_GT(near, 0);
     EXPECT_EQ(far, 0);
 }
+
+TEST_F(RendererTest, OversizedSpritesAreCutToTheFrameAndAbsurdOnesLeftOut) {
+    // 40 x 40 scaled 200 times: 8000 points a side, its upper half red, its lower half blue.
+    Sprite* big = sprite("split.png", {480, 320});
+    big->setScale(200);
+    big->setRotation(10);
+    PixelProbe p = frame();
+    EXPECT_EQ(at(p, 480, 600), "255,0,0");
+    EXPECT_EQ(at(p, 480, 40), "0,0,255");
+    EXPECT_EQ(at(p, 5, 630), "255,0,0");
+    EXPECT_EQ(at(p, 955, 5), "0,0,255");
+    // Only a corner on the frame: the part that shows is the picture's right place.
+    Sprite* corner = sprite("white.png", {-3990, -3990}, kTintRed);  // upper right corner at (10, 10)
+    corner->setAnchorPoint({0, 0});
+    corner->setScale(100);
+    big->setVisible(false);
+    PixelProbe c = frame();
+    EXPECT_EQ(at(c, 5, 5), "255,0,0");
+    EXPECT_EQ(at(c, 15, 15), "0,0,0");
+
+    Sprite* absurd = sprite("white.png", {480, 320}, kTintBlue);
+    absurd->setScale(1e30f);
+    frame();
+    PixelProbe a = frame();
+    EXPECT_EQ(at(a, 480, 320), "0,0,0");
+    EXPECT_EQ(countOf("log", "text", "picture " + (dir / "data" / "white.png").string() +
+                                         " is scaled beyond any screen; it is not drawn"),
+              1);
+}
+
+TEST_F(RendererTest, AParticleLargerThanTheFrameCoversItWithoutCrashing) {
+    writeData("huge.plist",
+              R"({"maxParticles": 1, "emissionRate": 100, "life": 5, "lifeVar": 0, "speed": 0, "speedVar": 0,
+                  "startSize": 1e5, "endSize": 1e5, "gravity": [0, 0],
+                  "startColor": [0, 255, 0, 255], "endColor": [0, 255, 0, 255]})");
+    auto ps = ParticleSystem::create("huge.plist");
+    ps->setPosition({480, 320});
+    layer->addChild(ps);
+    ps->update(1.0 / 30);
+    ASSERT_EQ(ps->particles().size(), 1u);
+    PixelProbe p = frame();
+    EXPECT_NE(at(p, 480, 320), "0,0,0");
+    EXPECT_NE(at(p, 5, 5), "0,0,0");
+    EXPECT_NE(at(p, 955, 635), "0,0,0");
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <jansson.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,8 @@
 #include "engine/base/Clock.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/nodes/Layer.h"
+#include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/platform/Director.h"
 #include "hosts/desktop/ScriptPlayer.h"
 #include "support/EngineFixture.h"
@@ -133,20 +137,20 @@ TEST_F(ScriptPlayerTest, NodeIsLookedUpWhenItsCommandStarts) {
 
 TEST_F(ScriptPlayerTest, WaitForLetsFramesPassUntilTheEventIsRecorded) {
     layer->runAction(act::sequence({act::wait(0.5), act::call([] {
-                                        Trace::instance().record("ping", {{"n", std::int64_t(2)}});
+                                        Trace::instance().record("log", {{"n", std::int64_t(2)}});
                                     }),
                                     act::wait(0.5), act::call([] {
-                                        Trace::instance().record("ping", {{"n", std::int64_t(3)}});
+                                        Trace::instance().record("log", {{"n", std::int64_t(3)}});
                                     })}));
-    ASSERT_EQ(play("waitfor ping n=3 timeout 2\ntap 10 10\n"), ScriptPlayer::Status::Finished);
+    ASSERT_EQ(play("waitfor log n=3 timeout 2\ntap 10 10\n"), ScriptPlayer::Status::Finished);
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.front(), "began 10,10 @30");
 }
 
 TEST_F(ScriptPlayerTest, WaitForOnlySeesEventsRecordedAfterItBegan) {
-    Trace::instance().record("ping", {{"n", std::int64_t(1)}});
-    EXPECT_EQ(play("waitfor ping timeout 0.5\n"), ScriptPlayer::Status::Failed);
-    EXPECT_EQ(error_, "t.script:1: no event 'ping' within 0.5 s");
+    Trace::instance().record("log", {{"n", std::int64_t(1)}});
+    EXPECT_EQ(play("waitfor log timeout 0.5\n"), ScriptPlayer::Status::Failed);
+    EXPECT_EQ(error_, "t.script:1: no event 'log' within 0.5 s");
     EXPECT_EQ(Clock::frame(), 15u) << "it waited its whole timeout";
 }
 
@@ -192,4 +196,107 @@ TEST_F(ScriptPlayerTest, NativeLinesAndShotsGoToTheirHooksInOrder) {
               ScriptPlayer::Status::Finished);
     EXPECT_EQ(got, (std::vector<std::string>{"{\"name\":\"banner\", \"h\": 50} @0", "b @1"}));
     EXPECT_EQ(shots, std::vector<std::string>{"out/x.png"});
+}
+
+TEST_F(ScriptPlayerTest, DuringAFadePathsLookInTheSceneOnTheScreen) {
+    box("old", {100, 100});
+    auto layerB = std::make_shared<Layer>();
+    layerB->init();
+    auto fresh = Node::create();
+    fresh->setName("fresh");
+    fresh->setContentSize({40, 40});
+    fresh->setPosition(400, 300);
+    layerB->addChild(fresh);
+    auto next = Scene::create();
+    next->addChild(layerB);
+    Director::instance().replaceScene(next, 0.5);
+    // The first half of the fade still shows the old screen, the second the new one.
+    EXPECT_EQ(play("wait 0.1\ntap @fresh\n"), ScriptPlayer::Status::Failed);
+    EXPECT_EQ(error_, "t.script:2: no node @fresh on the screen");
+    EXPECT_EQ(play("tap @old\n"), ScriptPlayer::Status::Finished);
+    EXPECT_EQ(play("wait 0.1\ntap @fresh\n"), ScriptPlayer::Status::Finished);
+    EXPECT_EQ(play("tap @old\n"), ScriptPlayer::Status::Failed);
+}
+
+TEST_F(ScriptPlayerTest, WaitForSeesWhatTheCommandBeforeCausedInItsLastFrame) {
+    box("piece", {100, 100});
+    box("hand", {300, 100});
+    TouchListener drop;
+    drop.onBegan = [](Touch&) { return true; };
+    drop.onEnded = [](Touch&) { Trace::instance().record("timeline", {{"anim", std::string("eat")}}); };
+    EventDispatcher::instance().addTouch(drop, layer);
+    ASSERT_EQ(play("drag @piece @hand 2\nwaitfor timeline anim=eat timeout 0.1\ntap 10 10\n"),
+              ScriptPlayer::Status::Finished)
+        << error_;
+    EXPECT_EQ(seen.back(), "ended 10,10 @5") << "the drop at frame 3 was seen at once";
+
+    // After a waitfor, the next one looks past the event it found: it waits for a second one.
+    layer->runAction(act::sequence({act::wait(0.5), act::call([] {
+                                        Trace::instance().record("timeline", {{"anim", std::string("eat")}});
+                                    })}));
+    seen.clear();
+    ASSERT_EQ(play("drag @piece @hand 2\nwaitfor timeline anim=eat timeout 0.1\n"
+                   "waitfor timeline anim=eat timeout 1\ntap 10 10\n"),
+              ScriptPlayer::Status::Finished)
+        << error_;
+    EXPECT_EQ(seen.back(), "ended 10,10 @22") << "the second came from the action at frame 20";
+}
+
+TEST_F(ScriptPlayerTest, LongWaitsArePlannedAsACount) {
+    // A day of game time in one line: the plan is one entry, the first frames pass at once.
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::parse("wait 86400\n", "t.script", script, error)) << error;
+    ScriptPlayer player(script, hooks, nullptr);
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_EQ(player.feed(), ScriptPlayer::Status::Running);
+        Director::instance().step();
+    }
+}
+
+TEST_F(ScriptPlayerTest, DumpWritesTheTreeOnTheScreen) {
+    writePicture("makeUp/girl1/lips/grid/1.png", 30, 20);
+    Node* grid = box("grid", {200, 100});
+    auto lips = Sprite::create("makeUp/girl1/lips/grid/1.png");
+    lips->setPosition(20, 20);
+    lips->setOpacity(128);
+    lips->setVisible(false);
+    grid->addChild(lips);
+    const std::string file = (dir / "dumps" / "tree.json").string();
+    ASSERT_EQ(play("dump " + file + "\n"), ScriptPlayer::Status::Finished) << error_;
+
+    json_error_t err;
+    json_t* root = json_load_file(file.c_str(), 0, &err);
+    ASSERT_TRUE(json_is_object(root)) << err.text;
+    EXPECT_STREQ(json_string_value(json_object_get(root, "scene")), "Layer");
+    json_t* scene = json_object_get(root, "tree");
+    json_t* layerJson = json_array_get(json_object_get(scene, "children"), 0);
+    json_t* g = json_array_get(json_object_get(layerJson, "children"), 0);
+    EXPECT_STREQ(json_string_value(json_object_get(g, "name")), "grid");
+    json_t* gbox = json_object_get(g, "box");
+    EXPECT_EQ(json_number_value(json_array_get(gbox, 0)), 180);
+    EXPECT_EQ(json_number_value(json_array_get(gbox, 1)), 80);
+    EXPECT_EQ(json_number_value(json_array_get(gbox, 2)), 40);
+    EXPECT_EQ(json_number_value(json_array_get(gbox, 3)), 40);
+    EXPECT_TRUE(json_is_true(json_object_get(g, "visible")));
+    EXPECT_EQ(json_integer_value(json_object_get(g, "opacity")), 255);
+    EXPECT_EQ(json_object_get(g, "picture"), nullptr) << "a node without a picture has none";
+    json_t* l = json_array_get(json_object_get(g, "children"), 0);
+    EXPECT_STREQ(json_string_value(json_object_get(l, "name")), "");
+    EXPECT_STREQ(json_string_value(json_object_get(l, "picture")), "makeUp/girl1/lips/grid/1.png");
+    json_t* lbox = json_object_get(l, "box");
+    // Centred on (20, 20) of the grid, whose corner is at (180, 80), in design points.
+    EXPECT_EQ(json_number_value(json_array_get(lbox, 0)), 185);
+    EXPECT_EQ(json_number_value(json_array_get(lbox, 1)), 90);
+    EXPECT_EQ(json_number_value(json_array_get(lbox, 2)), 30);
+    EXPECT_EQ(json_number_value(json_array_get(lbox, 3)), 20);
+    EXPECT_TRUE(json_is_false(json_object_get(l, "visible")));
+    EXPECT_EQ(json_integer_value(json_object_get(l, "opacity")), 128);
+    json_decref(root);
+
+    // Whatever stands at the path that is not a plain file stays as it is.
+    std::filesystem::create_directories(dir / "taken.json");
+    EXPECT_EQ(play("dump " + (dir / "taken.json").string() + "\n"), ScriptPlayer::Status::Failed);
+    EXPECT_EQ(error_, "t.script:1: cannot write dump " + (dir / "taken.json").string() +
+                          ": something other than a plain file stands there");
 }

@@ -134,6 +134,37 @@ TEST_F(ActionsTest, EasingsKeepTheirEndPoints) {
     }
 }
 
+TEST_F(ActionsTest, CubicInFollowsTheCubeOfTime) {
+    Node* n = addNode();
+    n->runAction(act::cubicIn(act::moveTo(3, {300, 0})));
+    struct Sample {
+        double at;  // seconds since the start
+        float x;    // 300 * t^3, t = at / 3
+    } samples[] = {{0.6, 2.4f}, {1.5, 37.5f}, {2.4, 153.6f}, {3.0, 300}};
+    double done = 0;
+    for (const Sample& s : samples) {
+        seconds(s.at - done);
+        done = s.at;
+        EXPECT_NEAR(n->getPosition().x, s.x, 0.05) << "at " << s.at << " s";
+    }
+}
+
+TEST_F(ActionsTest, FadeFromAnyStartEndsOnItsTarget) {
+    struct Case {
+        std::uint8_t from, to, half;
+    } cases[] = {{100, 200, 150}, {200, 50, 125}, {255, 0, 128}, {30, 30, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        Node* n = addNode();
+        n->setOpacity(c.from);
+        n->runAction(act::fadeTo(1, c.to));
+        seconds(0.5);
+        EXPECT_NEAR(n->getOpacity(), c.half, 1);
+        seconds(0.6);
+        EXPECT_EQ(n->getOpacity(), c.to);
+    }
+}
+
 TEST_F(ActionsTest, AnimateShowsEachPictureInTurn) {
     for (int i = 0; i < 3; ++i) writePicture("f/" + std::to_string(i) + ".png", 10 + i, 10);
     auto s = Sprite::create("f/0.png");

@@ -115,12 +115,24 @@ TEST_F(TimelineTest, TimelineStoppedWithItsNodeStaysSafeToCall) {
     auto tl = CSLoader::createTimeline("scene.csb");
     rootNode->runAction(tl);
     rootNode->stopAllActions();
+    const std::size_t before = Trace::instance().events().size();
     tl->play("handAnim", true);
     tl->gotoFrameAndPause(0);
     seconds(0.2);
     rootNode->removeFromParent();
     tl->play("handAnim", false);
-    SUCCEED();
+    EXPECT_EQ(Trace::instance().find("timeline", {}, before), Trace::npos) << "a stopped timeline never says it plays";
+    EXPECT_EQ(countOf("missing", "kind", "timeline"), 2);
+    EXPECT_EQ(countOf("missing", "name", "scene.csb:handAnim"), 2);
+    EXPECT_FALSE(tl->isPlaying());
+
+    // Run again on its node, it plays as before.
+    auto again = Node::create();
+    layer->addChild(again);
+    again->runAction(tl);
+    tl->play("handAnim", false);
+    EXPECT_EQ(countOf("timeline", "anim", "handAnim"), 1);
+    EXPECT_TRUE(tl->isPlaying());
 }
 
 TEST_F(TimelineTest, BrokenOrMissingSceneFilesGiveEmptyNodes) {

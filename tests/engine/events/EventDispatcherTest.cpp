@@ -86,6 +86,21 @@ TEST_F(EventDispatcherTest, FixedPrioritiesAroundTheSceneGraph) {
     EXPECT_EQ(log, "before graphb after ");
 }
 
+TEST_F(EventDispatcherTest, FixedPrioritiesOnOneSideAreHeardInAscendingOrder) {
+    listening("graph", 0, false, false);
+    // Added out of order, so only the priorities can put them in line.
+    for (int prio : {7, -3, 3, -7, 1}) {
+        TouchListener l;
+        l.onBegan = [this, prio](Touch&) {
+            log += std::to_string(prio) + " ";
+            return false;
+        };
+        EventDispatcher::instance().addTouchFixed(l, prio);
+    }
+    EventDispatcher::instance().touchBegan(0, {1, 1});
+    EXPECT_EQ(log, "-7 -3 graphb 1 3 7 ");
+}
+
 TEST_F(EventDispatcherTest, ListenerRemovedDuringDispatchIsSkipped) {
     listening("low", 0, true, true);
     auto n = Node::create();

@@ -367,6 +367,26 @@ INSTANTIATE_TEST_SUITE_P(
                     return foreignBytes(f,
                                         "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
                                         " value); CREATE TABLE extra(x);");
+                }},
+        // A trigger would run with every write the game makes: this one loses every setting.
+        BadFile{"StoreWithATrigger",
+                [](const std::string& f) {
+                    return foreignBytes(f,
+                                        "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
+                                        " value); INSERT INTO settings VALUES('sound', 0, 1);"
+                                        " CREATE TRIGGER wipe AFTER INSERT ON settings BEGIN DELETE FROM settings; END;");
+                }},
+        BadFile{"StoreWithAView",
+                [](const std::string& f) {
+                    return foreignBytes(f,
+                                        "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
+                                        " value); CREATE VIEW keys AS SELECT key FROM settings;");
+                }},
+        BadFile{"StoreWithAnIndex",
+                [](const std::string& f) {
+                    return foreignBytes(f,
+                                        "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
+                                        " value); CREATE INDEX byValue ON settings(value);");
                 }}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
 

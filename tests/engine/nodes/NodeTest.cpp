@@ -26,6 +26,9 @@ TEST_F(NodeTest, BoundingBoxFollowsAnchorScaleAndRotation) {
         {{0, 0}, 1, 1, 0, {100, 200, 20, 40}},
         {{0.5f, 0.5f}, 2, 0.5f, 0, {80, 190, 40, 20}},
         {{0.5f, 0.5f}, 1, 1, 90, {80, 190, 40, 20}},
+        // All four corners count: 20 cos 30 + 40 sin 30 wide, 20 sin 30 + 40 cos 30 high.
+        {{0.5f, 0.5f}, 1, 1, 30, {81.33975f, 177.67949f, 37.32051f, 44.64102f}},
+        {{0, 0}, 1, 1, -30, {80, 200, 37.32051f, 44.64102f}},  // turned left about its lower-left corner
     };
     for (auto& c : cases) {
         auto n = Node::create();
@@ -101,6 +104,24 @@ TEST_F(NodeTest, ChildrenAreOrderedByLocalZThenArrival) {
     order.clear();
     for (auto& c : p->getChildren()) order += c->getName();
     EXPECT_EQ(order, "bdca");
+}
+
+TEST_F(NodeTest, ManyEqualZSiblingsKeepTheirOrderOfArrival) {
+    // More than a sort's small-array threshold, with other z-orders among them.
+    auto p = Node::create();
+    std::string want0, want1;
+    for (int i = 0; i < 40; ++i) {
+        auto n = Node::create();
+        const std::string name(1, static_cast<char>('A' + i));
+        n->setName(name);
+        p->addChild(n, i % 3 == 0 ? 1 : 0);
+        (i % 3 == 0 ? want1 : want0) += name;
+    }
+    p->getChildByName("B")->setLocalZOrder(0);  // re-sorting keeps arrival among equals
+    std::string order;
+    for (auto& c : p->getChildren()) order += c->getName();
+    EXPECT_EQ(order, want0 + want1);
+    EXPECT_EQ(order.substr(0, 5), "BCEFH");
 }
 
 TEST_F(NodeTest, MissingChildYieldsNothingAndCheckedLookupRecordsIt) {

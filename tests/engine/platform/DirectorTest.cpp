@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "engine/actions/Actions.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/io/FileUtils.h"
@@ -91,4 +95,36 @@ TEST_F(DirectorTest, SearchPathsResolvePlainAndFolderNames) {
                  {"misc/selectionPigon0.csb", true}, {"nothing.png", false}};
     for (auto& c : cases) EXPECT_EQ(!f.fullPathFor(c.name).empty(), c.found) << c.name;
     EXPECT_EQ(countOf("missing", "name", "nothing.png"), 1);
+}
+
+TEST_F(DirectorTest, CallsFromOtherThreadsRunOnTheGameThreadAtTheNextFrame) {
+    runEmptyLayer();
+    Director& d = Director::instance();
+    EXPECT_TRUE(d.isGameThread());
+    std::vector<std::string> ran;
+    const auto game = std::this_thread::get_id();
+    bool elsewhereIsGame = true;
+    std::thread other([&] {
+        elsewhereIsGame = d.isGameThread();
+        for (int i = 0; i < 3; ++i)
+            d.queueFromAnyThread([&ran, i, game] {
+                ran.push_back(std::to_string(i) + (std::this_thread::get_id() == game ? " here" : " elsewhere"));
+            });
+    });
+    other.join();
+    EXPECT_FALSE(elsewhereIsGame);
+    d.queue([&ran] { ran.push_back("own"); });
+    EXPECT_TRUE(ran.empty()) << "nothing runs before the frame";
+    frames(1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"own", "0 here", "1 here", "2 here"}));
+
+    // A game that takes nothing for long refuses more rather than growing without end.
+    std::thread flood([&] {
+        int taken = 0;
+        for (int i = 0; i < 5000; ++i) taken += d.queueFromAnyThread([] {});
+        EXPECT_EQ(taken, 4096);
+    });
+    flood.join();
+    frames(1);
+    EXPECT_TRUE(d.queueFromAnyThread([] {}));
 }

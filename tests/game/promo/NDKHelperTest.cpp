@@ -276,6 +276,9 @@ TEST_F(NDKHelperTest, BannerHeightReplyUnderAnyRegisteredName) {
         {R"(true)", 1},           {R"(["50"])", 0},
         {R"("99999999999")", INT_MAX}, {R"("-99999999999")", INT_MIN},
         {R"("99999999999999999999999")", INT_MAX},
+        // Decimal, whatever it looks like: not octal, not hexadecimal.
+        {R"("010")", 10},         {R"("0x40")", 0},
+        {R"("08")", 8},
     };
     for (const Case& c : cases) {
         sent.clear();

@@ -267,6 +267,50 @@ public class BridgeTest {
         checkEq(screenScaleY(), 1.0f - 64.0f / 1000.0f, "squeezed by the banner's share of the window");
     }
 
+    // Java threads of their own (a network callback, a timer) may call the entry point at
+    // once: each reply waits for the game's next frame and none is lost or torn.
+    static void repliesFromManyThreadsAtOnce() {
+        final int threads = 8, each = 200;
+        int id = listen("g", "many");
+        List<Thread> started = new ArrayList<>();
+        for (int t = 0; t < threads; t++) {
+            final int n = t;
+            Thread th = new Thread(() -> {
+                for (int i = 0; i < each; i++) reply(reply("many", "\"" + n + "-" + i + "\""));
+            });
+            started.add(th);
+            th.start();
+        }
+        boolean running = true;
+        while (running) {
+            frames(1);  // the game's thread keeps playing meanwhile
+            running = false;
+            for (Thread th : started) running |= th.isAlive();
+        }
+        for (Thread th : started) {
+            try {
+                th.join();
+            } catch (InterruptedException e) {
+                check(false, "interrupted");
+            }
+        }
+        frames(2);
+        List<String> calls = strings(takeCalls());
+        checkEq(calls.size(), threads * each, "every reply arrived");
+        int[] next = new int[threads];
+        boolean inOrder = true;
+        for (String c : calls) {
+            String[] parts = c.substring((id + " \"").length(), c.length() - 1).split("-");
+            int n = Integer.parseInt(parts[0]), i = Integer.parseInt(parts[1]);
+            inOrder &= i == next[n];
+            next[n] = i + 1;
+        }
+        check(inOrder, "each thread's replies in the order it sent them");
+        reply(reply("many", "\"main\""));
+        frames(1);
+        checkEq(strings(takeCalls()), List.of(id + " \"main\""), "the game's own thread is still handled at once");
+    }
+
     public static void main(String[] args) throws Exception {
         System.load(args[0]);
         System.load(args[1]);
@@ -280,6 +324,7 @@ public class BridgeTest {
         tests.put("javaExceptionLeavesTheGameRunning", BridgeTest::javaExceptionLeavesTheGameRunning);
         tests.put("pendingExceptionAndDetachedThread", BridgeTest::pendingExceptionAndDetachedThread);
         tests.put("answerWithinTheRequest", BridgeTest::answerWithinTheRequest);
+        tests.put("repliesFromManyThreadsAtOnce", BridgeTest::repliesFromManyThreadsAtOnce);
         for (Map.Entry<String, Runnable> t : tests.entrySet()) {
             current = t.getKey();
             AndroidNDKHelper.received.clear();

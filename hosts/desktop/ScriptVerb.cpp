@@ -1,0 +1,231 @@
+#include "hosts/desktop/ScriptVerb.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/base/Trace.h"
+#include "hosts/desktop/NodePath.h"
+#include "hosts/desktop/ScriptPlayer.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+using Touch = ScriptPlayer::Touch;
+
+// A day of game time: far beyond any playthrough, and small enough that its frame
+// count is an ordinary number.
+constexpr double kMaxSeconds = 86400;
+
+bool number(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(s.c_str(), &end);
+    return *end == '\0' && errno == 0 && std::isfinite(out);
+}
+
+// A time in seconds: "" or why `s` is not one.
+std::string seconds(const std::string& s, double& out, const std::string& form) {
+    if (!number(s, out) || out < 0) return form;
+    if (out > kMaxSeconds) return "'" + s + "' seconds is more than a day of game time";
+    return {};
+}
+
+bool count(const std::string& s, int& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (*end != '\0' || errno != 0 || v < 0 || v > 100000) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+// "@A/B" → "A/B"; false for anything that is not a path of elements NodePath reads.
+bool nodePath(const std::string& s, std::string& out) {
+    if (s.size() < 2 || s[0] != '@') return false;
+    NodePath path;
+    std::string why;
+    if (!NodePath::parse(s.substr(1), path, why)) return false;
+    out = path.text();
+    return true;
+}
+
+std::string parseWait(const Args& args, const std::string&, ScriptCommand& c) {
+    const std::string form = "'wait' needs one number of seconds (0 or more)";
+    if (args.size() != 1) return form;
+    return seconds(args[0], c.seconds, form);
+}
+
+std::string parsePoint(const Args& args, const std::string& name, ScriptCommand& c) {
+    double x = 0, y = 0;
+    if (args.size() != 2 || !number(args[0], x) || !number(args[1], y)) return "'" + name + "' needs X Y";
+    c.point = {static_cast<float>(x), static_cast<float>(y)};
+    return {};
+}
+
+std::string parseTap(const Args& args, const std::string&, ScriptCommand& c) {
+    if (args.size() == 1) {
+        if (!nodePath(args[0], c.node)) return "'tap' needs X Y or @PATH, not '" + args[0] + "'";
+        return {};
+    }
+    if (!parsePoint(args, "tap", c).empty()) return "'tap' needs X Y or @PATH";
+    return {};
+}
+
+std::string parseStroke(const Args& args, ScriptCommand& c, bool drag) {
+    const std::string form = drag ? "'drag' needs @FROM @TO [N]" : "'rub' needs @FROM @TO N";
+    if (args.size() < (drag ? 2u : 3u) || args.size() > 3) return form;
+    if (!nodePath(args[0], c.node) || !nodePath(args[1], c.target)) return form;
+    c.count = 8;
+    if (args.size() == 3 && !count(args[2], c.count)) return form + ", N a whole number";
+    if (drag && c.count < 1) return "'drag' needs at least one move";
+    return {};
+}
+
+std::string parseHold(const Args& args, const std::string&, ScriptCommand& c) {
+    const std::string form = "'hold' needs @PATH and a number of seconds";
+    if (args.size() != 2 || !nodePath(args[0], c.node)) return form;
+    return seconds(args[1], c.seconds, form);
+}
+
+std::string parseWaitFor(const Args& args, const std::string&, ScriptCommand& c) {
+    c.seconds = 60;
+    if (args.empty()) return "'waitfor' needs an event type";
+    c.text = args[0];
+    // A misspelt type would only show as a time-out minutes later.
+    if (!eng::Trace::isKnownType(c.text)) return "'waitfor' knows no event type '" + c.text + "'";
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "timeout") {
+            const std::string form = "'timeout' needs a number of seconds and comes last";
+            if (i + 2 != args.size()) return form;
+            return seconds(args[i + 1], c.seconds, form);
+        }
+        auto eq = args[i].find('=');
+        if (eq == std::string::npos || eq == 0) return "'waitfor' fields are KEY=VALUE, not '" + args[i] + "'";
+        c.fields.emplace_back(args[i].substr(0, eq), args[i].substr(eq + 1));
+    }
+    return {};
+}
+
+std::string parseText(const std::string& rest, ScriptCommand& c, const char* missing) {
+    c.text = rest;
+    return c.text.empty() ? missing : std::string();
+}
+
+bool playStroke(ScriptPlayer& p, const ScriptCommand& c, int approach, int rubs) {
+    eng::Vec2 from, to;
+    if (!p.locate(c, c.node, true, from) || !p.locate(c, c.target, false, to)) return false;
+    p.touch(Touch::Down, from);
+    for (int i = 1; i <= approach; ++i) {
+        const float k = static_cast<float>(i) / static_cast<float>(approach);
+        p.touch(Touch::Move, i == approach ? to : from + (to - from) * k);
+    }
+    eng::Vec2 last = to;
+    for (int i = 0; i < rubs; ++i) {
+        last = i % 2 == 0 ? to + eng::Vec2(2, 2) : to;
+        p.touch(Touch::Move, last);
+    }
+    p.touch(Touch::Up, last);
+    return true;
+}
+
+const ScriptVerb kVerbs[] = {
+    {"wait", "wait S", "S seconds of game time pass", false, parseWait,
+     [](ScriptPlayer& p, const ScriptCommand& c) {
+         p.idle(ScriptPlayer::framesFor(c.seconds));
+         return true;
+     }},
+    {"down", "down X Y", "a finger touches the point", false,
+     [](const Args& a, const std::string&, ScriptCommand& c) { return parsePoint(a, "down", c); },
+     [](ScriptPlayer& p, const ScriptCommand& c) {
+         p.touch(Touch::Down, c.point);
+         return true;
+     }},
+    {"move", "move X Y", "the finger moves to the point", false,
+     [](const Args& a, const std::string&, ScriptCommand& c) { return parsePoint(a, "move", c); },
+     [](ScriptPlayer& p, const ScriptCommand& c) {
+         p.touch(Touch::Move, c.point);
+         return true;
+     }},
+    {"up", "up X Y", "the finger lifts at the point", false,
+     [](const Args& a, const std::string&, ScriptCommand& c) { return parsePoint(a, "up", c); },
+     [](ScriptPlayer& p, const ScriptCommand& c) {
+         p.touch(Touch::Up, c.point);
+         return true;
+     }},
+    {"tap", "tap X Y | tap @PATH", "down, and up a frame later", false, parseTap,
+     [](ScriptPlayer& p, const ScriptCommand& c) {
+         eng::Vec2 at = c.point;
+         if (!c.node.empty() && !p.locate(c, c.node, true, at)) return false;
+         p.touch(Touch::Down, at);
+         p.touch(Touch::Up, at);
+         return true;
+     }},
+    {"drag", "drag @FROM @TO [N]", "down at FROM, N moves (8) to TO, up", false,
+     [](const Args& a, const std::string&, ScriptCommand& c) { return parseStroke(a, c, true); },
+     [](ScriptPlayer& p, const ScriptCommand& c) { return playStroke(p, c, c.count, 0); }},
+    {"rub", "rub @FROM @TO N", "down at FROM, 4 moves to TO, N moves between TO and TO + (2, 2), up", false,
+     [](const Args& a, const std::string&, ScriptCommand& c) { return parseStroke(a, c, false); },
+     [](ScriptPlayer& p, const ScriptCommand& c) { return playStroke(p, c, 4, c.count); }},
+    {"hold", "hold @PATH S", "down, S seconds, up", false, parseHold,
+     [](ScriptPlayer& p, const ScriptCommand& c) {
+         eng::Vec2 at;
+         if (!p.locate(c, c.node, true, at)) return false;
+         p.touch(Touch::Down, at);
+         // The finger stays down for the whole time; the lift takes the last frame.
+         p.idle(std::max<std::int64_t>(ScriptPlayer::framesFor(c.seconds), 1) - 1);
+         p.touch(Touch::Up, at);
+         return true;
+     }},
+    {"key", "key back", "the back key", false,
+     [](const Args& a, const std::string&, ScriptCommand&) {
+         return a.size() == 1 && a[0] == "back" ? std::string() : std::string("'key' knows only 'key back'");
+     },
+     [](ScriptPlayer& p, const ScriptCommand&) {
+         p.keyBack();
+         return true;
+     }},
+    {"waitfor", "waitfor TYPE [KEY=VALUE ...] [timeout S]",
+     "frames pass until the trace records such an event (since the command before began); more than S "
+     "seconds (60) fails",
+     false, parseWaitFor,
+     [](ScriptPlayer& p, const ScriptCommand& c) {
+         p.awaitEvent(c);
+         return true;
+     }},
+    {"shot", "shot FILE", "the current frame as a PNG", true,
+     [](const Args&, const std::string& rest, ScriptCommand& c) { return parseText(rest, c, "'shot' needs a file name"); },
+     [](ScriptPlayer& p, const ScriptCommand& c) { return p.shoot(c); }},
+    {"dump", "dump FILE", "the node tree on the screen as JSON (names, pictures, boxes, visibility, opacity)",
+     true,
+     [](const Args&, const std::string& rest, ScriptCommand& c) { return parseText(rest, c, "'dump' needs a file name"); },
+     [](ScriptPlayer& p, const ScriptCommand& c) { return p.dump(c); }},
+    {"native", "native TEXT", "TEXT arrives from the Android side, as a real message would", true,
+     [](const Args&, const std::string& rest, ScriptCommand& c) { return parseText(rest, c, "'native' needs a message"); },
+     [](ScriptPlayer& p, const ScriptCommand& c) { return p.native(c); }},
+};
+
+}  // namespace
+
+std::string_view ScriptCommand::name() const { return verb ? verb->name : ""; }
+
+std::span<const ScriptVerb> ScriptVerb::all() { return kVerbs; }
+
+const ScriptVerb* ScriptVerb::find(std::string_view name) {
+    for (const ScriptVerb& v : kVerbs)
+        if (name == v.name) return &v;
+    return nullptr;
+}
+
+std::string ScriptVerb::helpText() {
+    std::string out;
+    for (const ScriptVerb& v : kVerbs) {
+        std::string form = v.form;
+        form.resize(std::max<std::size_t>(form.size(), 42), ' ');
+        out += "  " + form + " " + v.help + "\n";
+    }
+    return out;
+}

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "hosts/desktop/AtomicFile.h"
+
+namespace fs = std::filesystem;
+
+class AtomicFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        dir = fs::temp_directory_path() / ("braidora-atomic-" + std::to_string(rd()) + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    static std::string read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    /// Names in the folder other than those given: what a write left behind.
+    std::vector<std::string> leftovers(std::initializer_list<std::string> known) {
+        std::vector<std::string> out;
+        for (auto& e : fs::directory_iterator(dir)) {
+            std::string n = e.path().filename().string();
+            if (std::find(known.begin(), known.end(), n) == known.end()) out.push_back(n);
+        }
+        return out;
+    }
+    fs::path dir;
+};
+
+TEST_F(AtomicFileTest, ReplacesAPlainFileWhole) {
+    std::ofstream(dir / "a.png") << "old";
+    std::string why;
+    ASSERT_TRUE(AtomicFile::write((dir / "a.png").string(), "new picture", why)) << why;
+    EXPECT_EQ(read(dir / "a.png"), "new picture");
+    ASSERT_TRUE(AtomicFile::write((dir / "b.png").string(), "fresh", why)) << why;
+    EXPECT_EQ(read(dir / "b.png"), "fresh");
+    EXPECT_TRUE(leftovers({"a.png", "b.png"}).empty());
+}
+
+TEST_F(AtomicFileTest, WhatIsNotAPlainFileAtTheTargetIsLeftAlone) {
+    std::ofstream(dir / "victim") << "keep";
+    fs::create_directory(dir / "folder.png");
+    fs::create_symlink(dir / "victim", dir / "link.png");
+    ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+    for (const char* name : {"folder.png", "link.png", "pipe.png"}) {
+        SCOPED_TRACE(name);
+        std::string why;
+        EXPECT_FALSE(AtomicFile::write((dir / name).string(), "picture", why));
+        EXPECT_EQ(why, "something other than a plain file stands there");
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "folder.png"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.png"));
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe.png"));
+    EXPECT_EQ(read(dir / "victim"), "keep");
+}
+
+TEST_F(AtomicFileTest, ALinkPlantedAtTheOldTemporaryNameRedirectsNothing) {
+    std::ofstream(dir / "victim") << "keep";
+    fs::create_symlink(dir / "victim", dir / "shot.png.tmp");
+    std::string why;
+    ASSERT_TRUE(AtomicFile::write((dir / "shot.png").string(), "picture", why)) << why;
+    EXPECT_EQ(read(dir / "victim"), "keep");
+    EXPECT_EQ(read(dir / "shot.png"), "picture");
+    EXPECT_FALSE(fs::is_symlink(dir / "shot.png"));
+}
+
+TEST_F(AtomicFileTest, AFailedFillLeavesTheOldFileAndNoTemporary) {
+    std::ofstream(dir / "a.png") << "old";
+    std::string why;
+    EXPECT_FALSE(AtomicFile::write(
+        (dir / "a.png").string(),
+        [](std::FILE* out, std::string& err) {
+            std::fputs("half a pic", out);
+            err = "the encoder gave up";
+            return false;
+        },
+        why));
+    EXPECT_EQ(why, "the encoder gave up");
+    EXPECT_EQ(read(dir / "a.png"), "old");
+    EXPECT_TRUE(leftovers({"a.png"}).empty());
+    EXPECT_FALSE(AtomicFile::write((dir / "nofolder" / "a.png").string(), "x", why));
+}
