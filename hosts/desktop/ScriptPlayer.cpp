@@ -83,12 +83,20 @@ ScriptPlayer::Status ScriptPlayer::feed() {
 }
 
 bool ScriptPlayer::start(const ScriptCommand& c) {
-    const std::size_t now = eng::Trace::instance().events().size();
+    const std::size_t now = eng::Trace::instance().recorded();
     lastFrom_ = started_ ? thisFrom_ : now;
     thisFrom_ = now;
     started_ = true;
     if (!c.verb) return fail(c, "unknown command");
     return c.verb->play(*this, c);
+}
+
+std::size_t ScriptPlayer::oldestNeeded() const {
+    const std::size_t now = eng::Trace::instance().recorded();
+    if (!started_) return 0;
+    std::size_t oldest = std::min({lastFrom_, thisFrom_, now});
+    if (waitFor_) oldest = std::min(oldest, waitFrom_);
+    return oldest;
 }
 
 void ScriptPlayer::touch(Touch phase, eng::Vec2 at) {
