@@ -28,8 +28,12 @@ void Node::addChild(NodePtr child, int localZOrder) {
     child->parent_ = this;
     child->localZ_ = localZOrder;
     child->arrival_ = ++nextArrival;
-    children_.push_back(child);
-    sortChildren();
+    // The newest arrival goes after every sibling of its z-order or lower: the order a
+    // full sort would give, found without sorting.
+    auto at = std::upper_bound(children_.begin(), children_.end(), localZOrder,
+                               [](int z, const NodePtr& c) { return z < c->localZ_; });
+    children_.insert(at, child);
+    addWorkUp(child->workBelow_);
     if (running_) {
         child->onEnter();
         child->onEnterTransitionDidFinish();
@@ -48,6 +52,20 @@ void Node::setLocalZOrder(int z) {
     if (parent_) parent_->sortChildren();
 }
 
+void Node::countWork() {
+    const bool has = hasWork();
+    if (has == workCounted_) return;
+    workCounted_ = has;
+    const std::int64_t delta = has ? 1 : -1;
+    workBelow_ = static_cast<std::uint32_t>(workBelow_ + delta);
+    if (parent_) parent_->addWorkUp(delta);
+}
+
+void Node::addWorkUp(std::int64_t delta) {
+    if (delta == 0) return;
+    for (Node* n = this; n; n = n->parent_) n->workBelow_ = static_cast<std::uint32_t>(n->workBelow_ + delta);
+}
+
 void Node::removeFromParent() {
     if (parent_) parent_->removeChild(this);
 }
@@ -58,6 +76,7 @@ void Node::removeChild(Node* child) {
     NodePtr keep = *it;  // the node may be destroyed only after it has left cleanly
     if (keep->running_) keep->onExit();
     keep->cleanup();
+    addWorkUp(-static_cast<std::int64_t>(keep->workBelow_));
     keep->parent_ = nullptr;
     children_.erase(std::find(children_.begin(), children_.end(), keep));
 }
@@ -68,6 +87,7 @@ void Node::removeAllChildren() {
     for (auto& c : old) {
         if (c->running_) c->onExit();
         c->cleanup();
+        addWorkUp(-static_cast<std::int64_t>(c->workBelow_));
         c->parent_ = nullptr;
     }
 }
@@ -144,12 +164,23 @@ Action* Node::runAction(ActionPtr action) {
     action->start(this);
     Action* raw = action.get();
     actions_.push_back({std::move(action), Clock::frame()});
+    countWork();
     return raw;
 }
 
 void Node::stopAllActions() {
+    if (stepping_) {
+        // The step going on holds its place in the list: the actions are only cancelled
+        // now, and swept when it ends.
+        for (std::size_t i = 0; i < actions_.size(); ++i) {
+            ActionPtr keep = actions_[i].action;
+            keep->cancel();
+        }
+        return;
+    }
     auto old = std::move(actions_);
     actions_.clear();
+    countWork();
     for (auto& ra : old) ra.action->cancel();
 }
 
@@ -157,27 +188,38 @@ void Node::stopAction(Action* action) {
     auto it = std::find_if(actions_.begin(), actions_.end(), [&](const RunningAction& r) { return r.action.get() == action; });
     if (it == actions_.end()) return;
     ActionPtr keep = it->action;
-    actions_.erase(it);
+    if (!stepping_) {
+        actions_.erase(it);
+        countWork();
+    }
     keep->cancel();
 }
 
 std::size_t Node::getNumberOfRunningActions() const {
-    return static_cast<std::size_t>(
-        std::count_if(actions_.begin(), actions_.end(), [](const RunningAction& r) { return !r.action->isDone(); }));
+    return static_cast<std::size_t>(std::count_if(actions_.begin(), actions_.end(), [](const RunningAction& r) {
+        return !r.action->isDone() && !r.action->isCancelled();
+    }));
 }
 
 void Node::stepActions(double dt, std::uint64_t frame) {
     if (!actions_.empty()) {
-        // Step a snapshot: a callback may stop, add or remove actions (its own included);
-        // finished and cancelled ones are swept afterwards.
-        auto snapshot = actions_;
+        // A callback may stop, add or remove actions (its own included): while the list
+        // is gone through, stopping only cancels and new actions go at the end (born
+        // this frame, they wait for the next), so every place stays where it was.
+        // Finished and cancelled ones are swept afterwards.
         NodePtr self = shared_from_this();
-        for (auto& ra : snapshot) {
+        stepping_ = true;
+        const std::size_t count = actions_.size();
+        for (std::size_t i = 0; i < count && i < actions_.size(); ++i) {
             if (!running_) break;
+            const RunningAction& ra = actions_[i];
             if (ra.bornFrame >= frame || ra.action->isCancelled() || ra.action->isDone()) continue;
-            ra.action->step(dt);
+            Action* action = ra.action.get();  // kept alive by the list: nothing leaves it while stepping
+            action->step(dt);
         }
+        stepping_ = false;
         std::erase_if(actions_, [](const RunningAction& r) { return r.action->isCancelled() || r.action->isDone(); });
+        countWork();
     }
     if (wantsUpdate_ && running_) update(dt);
 }

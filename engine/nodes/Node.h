@@ -137,12 +137,18 @@ public:
 
     /// Per-frame update for nodes that ask for it (particle systems).
     virtual void update(double /*dt*/) {}
-    void scheduleUpdate() { wantsUpdate_ = true; }
+    void scheduleUpdate() {
+        wantsUpdate_ = true;
+        countWork();
+    }
     bool wantsUpdate() const { return wantsUpdate_; }
 
     /// Called by the director once a frame on running nodes that have work.
     void stepActions(double dt, std::uint64_t frame);
     bool hasWork() const { return !actions_.empty() || wantsUpdate_; }
+    /// Nodes of this subtree (itself included) that have work: the director's walk
+    /// skips a subtree with none.
+    std::uint32_t workBelow() const { return workBelow_; }
 
     /// Listener tokens bound to this node, removed with it.
     void rememberListener(std::uint64_t id) { listeners_.push_back(id); }
@@ -150,6 +156,10 @@ public:
 private:
     void adoptStandIn(const std::string& name, NodePtr stand);
     void sortChildren();
+    /// Brings the work counts of this node and its ancestors up to date with hasWork().
+    void countWork();
+    /// Adds (or takes away) a whole subtree's count on every ancestor from here up.
+    void addWorkUp(std::int64_t delta);
 
     std::string name_;
     Node* parent_ = nullptr;
@@ -175,6 +185,9 @@ private:
     };
     std::vector<RunningAction> actions_;
     std::vector<std::uint64_t> listeners_;
+    std::uint32_t workBelow_ = 0;
+    bool workCounted_ = false;  // this node's own work is in workBelow_
+    bool stepping_ = false;     // stepActions is going through actions_
     bool running_ = false;
     bool wantsUpdate_ = false;
     bool standIn_ = false;
