@@ -1,0 +1,74 @@
+// The whole game headless, as scripts play it: the launch to its first frame, every
+// playthrough one after another in this process (launch included, the trace streamed
+// to its file) in game seconds per wall second, and memory over two rounds of them.
+//
+// A new playthrough is one entry of Playthroughs' table.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "Figures.h"
+#include "GameSession.h"
+#include "Playthroughs.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void BM_Launch(benchmark::State& state) {
+    double best = 1e9;
+    for (auto _ : state) {
+        GameSession session;
+        auto t0 = Clock::now();
+        // One frame of game time: the launch, then the first frame.
+        if (!session.play({"", "wait 0.03\n"})) {
+            state.SkipWithError("the launch failed");
+            return;
+        }
+        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    Figures::value("launch to first frame", best, "ms", Figures::Goal::AtMost, 10);
+}
+BENCHMARK(BM_Launch)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_WholeGame(benchmark::State& state) {
+    double game = 0, wall = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        const double s = Playthroughs::playAll();
+        wall += std::chrono::duration<double>(Clock::now() - t0).count();
+        if (s < 0) {
+            state.SkipWithError("a playthrough failed");
+            return;
+        }
+        game += s;
+    }
+    state.counters["game_s_per_s"] = game / wall;
+    Figures::value("every playthrough by script, launch included", game / wall, "x real time", Figures::Goal::AtLeast,
+                   1000);
+}
+BENCHMARK(BM_WholeGame)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// In a fresh process, so what other benchmarks used does not count.
+void BM_Memory(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::string command = "/proc/" + std::to_string(::getpid()) + "/exe " + Playthroughs::kMemoryOption;
+        std::FILE* child = ::popen(command.c_str(), "r");
+        double v[5] = {0, 0, 0, 0, -1};
+        const int got = child ? std::fscanf(child, "%lf %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3], &v[4]) : 0;
+        const int status = child ? ::pclose(child) : -1;
+        if (got != 5 || status != 0) {
+            state.SkipWithError("the rounds failed");
+            return;
+        }
+        Figures::value("peak resident, every playthrough twice", v[4] / (1 << 20), "MB", Figures::Goal::AtMost, 100);
+        Figures::value("heap growth, second round over the first", (v[2] - v[0]) / 1024, "KB", Figures::Goal::AtMost, 0);
+        Figures::info("  resident growth, second round over the first", (v[3] - v[1]) / 1024, "KB");
+    }
+}
+BENCHMARK(BM_Memory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
