@@ -115,11 +115,20 @@ void Renderer::prefetch(double budgetMs) {
 void Renderer::drawFrame() {
     auto& director = eng::Director::instance();
     const eng::Node* drawn = director.getDrawnScene();
-    draw(drawn, director.fadeOpacity());
+    if (!director.getOutgoingScene() || drawn != director.getOutgoingScene()) {
+        draw(drawn, director.fadeOpacity());
+        return;
+    }
     // The old screen's last frames leave time over: the new one's pictures are decoded
-    // then rather than all at once on its first frame.
-    constexpr double kPrefetchMs = 8;
-    if (director.getOutgoingScene() && drawn == director.getOutgoingScene()) prefetch(kPrefetchMs);
+    // then rather than all at once on its first frame, in what is left of half a frame
+    // once the old one is drawn (drawn now, not at the present, to know what is left).
+    const Uint64 start = SDL_GetPerformanceCounter();
+    draw(drawn, director.fadeOpacity());
+    SDL_RenderFlush(target_);
+    constexpr double kFrameMs = 1000.0 / 60, kLeastMs = 1;
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000 /
+                         static_cast<double>(SDL_GetPerformanceFrequency());
+    prefetch(std::max(kLeastMs, kFrameMs - 2 - spent));
 }
 
 void Renderer::draw(const eng::Node* root, int fadeOpacity) {

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <unistd.h>
 
@@ -23,8 +22,12 @@
 namespace fs = std::filesystem;
 
 GameSession::GameSession() {
-    std::random_device rd;
-    dir_ = fs::temp_directory_path() / ("braidora-bench-" + std::to_string(rd()) + "-" + std::to_string(::getpid()));
+    // One folder for every session of the process, emptied for each: like the phone's
+    // writable folder it is the same path at every launch, and every run still starts
+    // from a first launch.
+    dir_ = fs::temp_directory_path() / ("braidora-bench-" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
     fs::create_directories(dir_);
 }
 
@@ -82,8 +85,9 @@ bool GameSession::launch(const Play& play, bool trace) {
     host_.reset();
     resetProcess();
     eng::setLogQuiet(true);
-    static int runs = 0;
-    const fs::path run = dir_ / std::to_string(++runs);
+    const fs::path run = dir_ / "run";
+    std::error_code ec;
+    fs::remove_all(run, ec);
     fs::create_directories(run);
     HostOptions options;
     options.headless = true;

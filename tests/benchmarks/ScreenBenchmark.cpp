@@ -282,6 +282,12 @@ void BM_Shot(benchmark::State& state) {
     fs::remove(file, ec);
     Figures::value("a shot at 960 x 640", oursNs / 1e6, "ms", Figures::Goal::AtMost, 5);
     Figures::info("  the same shot at the PNG library's default level", libraryNs / 1e6, "ms");
+    const double readNs = Figures::medianNs([&] { SDL_FreeSurface(FrameWriter::read(canvas.renderer())); }, 3, 7);
+    Figures::info("  of which reading the frame back", readNs / 1e6, "ms");
+    SDL_Surface* pixels = FrameWriter::read(canvas.renderer());
+    const double saveNs = Figures::medianNs([&] { FrameWriter::save(pixels, file, why); }, 3, 7);
+    SDL_FreeSurface(pixels);
+    Figures::info("  of which encoding and writing the file", saveNs / 1e6, "ms");
 }
 BENCHMARK(BM_Shot)->Unit(benchmark::kMillisecond);
 
@@ -301,8 +307,9 @@ Arrival bringIn(const std::string& className) {
     OffscreenCanvas canvas;
     if (!canvas.create(960, 640)) return a;
     director.replaceScene(createSceneByName(from));
+    // The old screen settled, as a player leaves it.
     while (director.isInTransition()) director.step();
-    for (int i = 0; i < 3; ++i) director.step();
+    for (int i = 0; i < 150; ++i) director.step();
     Renderer renderer(canvas.renderer());
     renderer.drawFrame();
 
@@ -346,8 +353,10 @@ void BM_ScreenArrival(benchmark::State& state) {
         return v[v.size() / 2];
     };
     Figures::info("build, " + name, median(&Arrival::buildMs), "ms");
-    Figures::value("  first frames cold, worst of the fade, " + name, median(&Arrival::worstFrameMs), "ms",
-                   Figures::Goal::AtMost, 16);
+    Figures::value("  first drawn frame, cold, " + name, median(&Arrival::firstShownMs), "ms", Figures::Goal::AtMost,
+                   16);
+    Figures::value("  worst frame of the fade into " + name, median(&Arrival::worstFrameMs), "ms", Figures::Goal::AtMost,
+                   16);
 }
 
 void arrivalArgs(benchmark::internal::Benchmark* b) {
