@@ -49,6 +49,10 @@ public:
 
     SDL_Renderer* target() const { return target_; }
 
+    /// Decoded pictures held at once, in bytes (512 MiB): a picture larger is not
+    /// drawn, and reaching it drops the others, which are decoded again as drawn.
+    void setPictureBudget(std::size_t bytes) { budget_ = bytes; }
+
 private:
     struct Item {
         const eng::Node* node;
@@ -103,6 +107,8 @@ private:
     std::uint64_t generation_;
     std::size_t held_ = 0;  // bytes of decoded pictures
     std::size_t decodes_ = 0;
+    std::size_t budget_;
+    bool budgetReported_ = false;
     SDL_Texture* dot_ = nullptr;
     // The screen whose pictures alone were last kept, and the one being prefetched
     // with the paths still to decode. Only compared, never followed.
