@@ -92,11 +92,13 @@ bool ScriptPlayer::start(const ScriptCommand& c) {
 }
 
 std::size_t ScriptPlayer::oldestNeeded() const {
-    const std::size_t now = eng::Trace::instance().recorded();
     if (!started_) return 0;
-    std::size_t oldest = std::min({lastFrom_, thisFrom_, now});
-    if (waitFor_) oldest = std::min(oldest, waitFrom_);
-    return oldest;
+    // Only a waitfor reads the trace: the one waiting now from where it looks, the
+    // next command if it is one from where the command playing now began.
+    if (waitFor_) return waitFrom_;
+    const auto& commands = script_.commands();
+    if (next_ < commands.size() && commands[next_].name() == "waitfor") return thisFrom_;
+    return eng::Trace::instance().recorded();
 }
 
 void ScriptPlayer::touch(Touch phase, eng::Vec2 at) {

@@ -94,6 +94,7 @@ bool GameSession::launch(const Play& play, bool trace) {
     options.assets = assets();
     options.writable = (run / "writable").string();
     options.scene = play.scene;
+    if (play.seconds > 0) options.seconds = play.seconds;
     if (trace) options.trace = (run / "trace.jsonl").string();
     options.script = (run / "play.script").string();
     std::ofstream(options.script) << play.script;

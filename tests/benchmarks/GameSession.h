@@ -14,6 +14,7 @@ public:
     struct Play {
         std::string scene;
         std::string script;
+        double seconds = 0;  ///< each loop() plays at most this much game time (0: to the script's end)
     };
 
     GameSession();

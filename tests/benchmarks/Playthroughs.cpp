@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "GameSession.h"
+#include "hosts/desktop/OffscreenCanvas.h"
 
 namespace {
 
@@ -47,9 +49,33 @@ int Playthroughs::memoryRounds(std::FILE* out) {
         heap[round] = static_cast<double>(mallinfo2().uordblks);
         resident[round] = static_cast<double>(residentBytes());
     }
+    // One long launch on the busiest screen of the way in: what grows while the game runs.
+    double longRun[2] = {0, 0};
+    {
+        GameSession session;
+        const std::string menu = GameSession::scriptText("way_in.script", "down 620 430") + "wait 20000\n";
+        if (!session.launch({"", menu, 1000}, true)) return 1;
+        for (int thousand = 1; thousand <= 12; ++thousand) {
+            if (!session.loop()) return 1;
+            malloc_trim(0);
+            if (thousand == 1) longRun[0] = static_cast<double>(mallinfo2().uordblks);
+            if (thousand == 12) longRun[1] = static_cast<double>(mallinfo2().uordblks);
+        }
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::fprintf(out, "%.0f %.0f %.0f %.0f %.0f\n", heap[0], resident[0], heap[1], resident[1],
-                 static_cast<double>(usage.ru_maxrss) * 1024);
+    // SDL keeps a little of every software renderer it makes for good; each launch
+    // makes one. What that costs a launch is measured here, to tell it from the game's.
+    const double before = static_cast<double>(mallinfo2().uordblks);
+    constexpr int kCanvases = 8;
+    for (int i = 0; i < kCanvases; ++i) {
+        OffscreenCanvas canvas;
+        canvas.create(960, 640);
+    }
+    malloc_trim(0);
+    const double sdlPerLaunch = (static_cast<double>(mallinfo2().uordblks) - before) / kCanvases;
+    std::fprintf(out, "%.0f %.0f %.0f %.0f %.0f %.0f %d %.0f %.0f\n", heap[0], resident[0], heap[1], resident[1],
+                 static_cast<double>(usage.ru_maxrss) * 1024, sdlPerLaunch, static_cast<int>(std::size(kPlaythroughs)),
+                 longRun[0], longRun[1]);
     return 0;
 }
