@@ -149,7 +149,8 @@ struct SettingsStore::Impl {
     }
 
     Opened open(const std::string& path, std::string& why);
-    Opened checkSchema(std::string& why);
+    /// `fresh`: the file holds nothing yet, and the table is still to be made.
+    Opened checkSchema(std::string& why, bool& fresh);
     Opened load(std::string& why);
     void persist(const std::string& key, const Stored& value);
 };
@@ -182,7 +183,8 @@ Opened SettingsStore::Impl::open(const std::string& path, std::string& why) {
         }
     }
 
-    Opened schema = checkSchema(why);
+    bool fresh = false;
+    Opened schema = checkSchema(why, fresh);
     if (schema != Opened::Ok) {
         closeDb();
         return schema;
@@ -204,6 +206,18 @@ Opened SettingsStore::Impl::open(const std::string& path, std::string& why) {
         rc = sqlite3_exec(db, sameText(journal, "wal") ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL",
                           nullptr, nullptr, nullptr);
     }
+    if (rc == SQLITE_OK) {
+        // The log stays beside the store when it closes (emptied by the checkpoint):
+        // made afresh at every launch, its first commit would wait for the disk twice,
+        // once for the log and once for the folder that holds it.
+        // Its size stays bounded: after each checkpoint (every thousand pages) it is
+        // written again from the start. Cut short, it would count as made afresh.
+        int persist = 1;
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    }
+    if (rc == SQLITE_OK && fresh)
+        rc = sqlite3_exec(db, "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
+                          nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
 
     Opened loaded = load(why);
@@ -220,7 +234,7 @@ Opened SettingsStore::Impl::open(const std::string& path, std::string& why) {
 }
 
 // A store holds exactly our one table; an empty database (a new file) gets it created.
-Opened SettingsStore::Impl::checkSchema(std::string& why) {
+Opened SettingsStore::Impl::checkSchema(std::string& why, bool& fresh) {
     auto failed = [&](int rc) {
         why = sqlite3_errmsg(db);
         return isDamage(rc) ? Opened::NotAStore : Opened::Failed;
@@ -248,9 +262,10 @@ Opened SettingsStore::Impl::checkSchema(std::string& why) {
         return Opened::NotAStore;
     }
     if (tables.empty()) {
-        int rc = sqlite3_exec(db, "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
-                              nullptr, nullptr, nullptr);
-        return rc == SQLITE_OK ? Opened::Ok : failed(rc);
+        // Made once the journal is the write-ahead log: one commit to the log instead
+        // of two rollback-journal commits, each waiting for the disk.
+        fresh = true;
+        return Opened::Ok;
     }
     if (tables.size() != 1 || tables[0] != "settings") {
         why = "it holds other tables";
