@@ -195,6 +195,9 @@ Opened SettingsStore::Impl::open(const std::string& path, std::string& why) {
     // completed write and never damages the file; only the checkpoints wait for the
     // disk. A power cut may lose the writes of the last moments, never the file. Where
     // WAL is unavailable the rollback journal syncs on commit instead.
+    // A file that holds nothing yet has nothing to lose: its switch to the log need not
+    // wait for the disk.
+    if (fresh) sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     {

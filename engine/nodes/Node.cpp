@@ -28,11 +28,10 @@ void Node::addChild(NodePtr child, int localZOrder) {
     child->parent_ = this;
     child->localZ_ = localZOrder;
     child->arrival_ = ++nextArrival;
-    // The newest arrival goes after every sibling of its z-order or lower: the order a
-    // full sort would give, found without sorting.
-    auto at = std::upper_bound(children_.begin(), children_.end(), localZOrder,
-                               [](int z, const NodePtr& c) { return z < c->localZ_; });
-    children_.insert(at, child);
+    // The newest arrival belongs after every sibling of its z-order or lower: at the
+    // end, unless a sibling has a higher one.
+    if (!children_.empty() && children_.back()->localZ_ > localZOrder) unsorted_ = true;
+    children_.push_back(child);
     addWorkUp(child->workBelow_);
     if (running_) {
         child->onEnter();
@@ -40,7 +39,8 @@ void Node::addChild(NodePtr child, int localZOrder) {
     }
 }
 
-void Node::sortChildren() {
+void Node::sortChildren() const {
+    unsorted_ = false;
     std::stable_sort(children_.begin(), children_.end(), [](const NodePtr& a, const NodePtr& b) {
         if (a->localZ_ != b->localZ_) return a->localZ_ < b->localZ_;
         return a->arrival_ < b->arrival_;
@@ -49,7 +49,7 @@ void Node::sortChildren() {
 
 void Node::setLocalZOrder(int z) {
     localZ_ = z;
-    if (parent_) parent_->sortChildren();
+    if (parent_) parent_->unsorted_ = true;
 }
 
 void Node::countWork() {
@@ -82,6 +82,7 @@ void Node::removeChild(Node* child) {
 }
 
 void Node::removeAllChildren() {
+    if (unsorted_) sortChildren();
     auto old = std::move(children_);
     children_.clear();
     for (auto& c : old) {
@@ -93,13 +94,13 @@ void Node::removeAllChildren() {
 }
 
 Node* Node::getChildByName(const std::string& name) const {
-    for (auto& c : children_)
+    for (auto& c : getChildren())
         if (c->name_ == name) return c.get();
     return nullptr;
 }
 
 Node* Node::findDescendant(const std::string& name) const {
-    for (auto& c : children_) {
+    for (auto& c : getChildren()) {
         if (c->name_ == name) return c.get();
         if (Node* n = c->findDescendant(name)) return n;
     }
@@ -226,18 +227,18 @@ void Node::stepActions(double dt, std::uint64_t frame) {
 
 void Node::onEnter() {
     running_ = true;
-    auto kids = children_;
+    auto kids = getChildren();
     for (auto& c : kids) c->onEnter();
 }
 
 void Node::onEnterTransitionDidFinish() {
-    auto kids = children_;
+    auto kids = getChildren();
     for (auto& c : kids) c->onEnterTransitionDidFinish();
 }
 
 void Node::onExit() {
     running_ = false;
-    auto kids = children_;
+    auto kids = getChildren();
     for (auto& c : kids) c->onExit();
 }
 
@@ -246,7 +247,7 @@ void Node::cleanup() {
     auto ids = std::move(listeners_);
     listeners_.clear();
     for (auto id : ids) EventDispatcher::instance().removeListener(id);
-    auto kids = children_;
+    auto kids = getChildren();
     for (auto& c : kids) c->cleanup();
 }
 

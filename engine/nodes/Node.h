@@ -42,7 +42,10 @@ public:
     void removeAllChildren();
     Node* getParent() const { return parent_; }
     /// Children in drawing order (local z-order, then order of arrival).
-    const std::vector<NodePtr>& getChildren() const { return children_; }
+    const std::vector<NodePtr>& getChildren() const {
+        if (unsorted_) sortChildren();
+        return children_;
+    }
     /// The direct child with this name, or nullptr.
     Node* getChildByName(const std::string& name) const;
     /// Depth-first search of the whole subtree (this node excluded), or nullptr.
@@ -155,7 +158,9 @@ public:
 
 private:
     void adoptStandIn(const std::string& name, NodePtr stand);
-    void sortChildren();
+    /// Puts the children in drawing order; adding in order keeps them so, anything else
+    /// waits for the next look at them (building N children costs N log N, not N²).
+    void sortChildren() const;
     /// Brings the work counts of this node and its ancestors up to date with hasWork().
     void countWork();
     /// Adds (or takes away) a whole subtree's count on every ancestor from here up.
@@ -163,7 +168,8 @@ private:
 
     std::string name_;
     Node* parent_ = nullptr;
-    std::vector<NodePtr> children_;
+    mutable std::vector<NodePtr> children_;
+    mutable bool unsorted_ = false;
     std::vector<NodePtr> standIns_;
     std::uint64_t arrival_ = 0;
 

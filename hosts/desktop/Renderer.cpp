@@ -125,7 +125,7 @@ void Renderer::drawFrame() {
     const Uint64 start = SDL_GetPerformanceCounter();
     draw(drawn, director.fadeOpacity());
     SDL_RenderFlush(target_);
-    constexpr double kFrameMs = 1000.0 / 60, kLeastMs = 1;
+    constexpr double kFrameMs = 1000.0 / 60, kLeastMs = 3;
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000 /
                          static_cast<double>(SDL_GetPerformanceFrequency());
     prefetch(std::max(kLeastMs, kFrameMs - 2 - spent));

@@ -162,6 +162,7 @@ double nsPerItem(Kind kind, int count, benchmark::State* state) {
             frame = [count] {
                 auto parent = Node::create();
                 for (int i = 0; i < count; ++i) parent->addChild(Node::create(), i % 3);
+                benchmark::DoNotOptimize(parent->getChildren().front());  // in drawing order
             };
             break;
     }

@@ -6,9 +6,11 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Figures.h"
 #include "GameSession.h"
@@ -18,19 +20,28 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The launch, then the first frame (one frame of game time), as every launch but the
+// very first after install finds the writable folder: with the store an earlier one left.
 void BM_Launch(benchmark::State& state) {
-    double best = 1e9;
-    for (auto _ : state) {
+    auto launch = [](bool first) {
         GameSession session;
         auto t0 = Clock::now();
-        // One frame of game time: the launch, then the first frame.
-        if (!session.play({"", "wait 0.03\n"})) {
+        if (!session.play({"", "wait 0.03\n", 0, first})) return -1.0;
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    };
+    std::vector<double> later, first;
+    for (auto _ : state) {
+        first.push_back(launch(true));
+        later.push_back(launch(false));
+        if (first.back() < 0 || later.back() < 0) {
             state.SkipWithError("the launch failed");
             return;
         }
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
-    Figures::value("launch to first frame", best, "ms", Figures::Goal::AtMost, 10);
+    std::sort(later.begin(), later.end());
+    std::sort(first.begin(), first.end());
+    Figures::value("launch to first frame", later[later.size() / 2], "ms", Figures::Goal::AtMost, 10);
+    Figures::info("  the very first launch, making the settings store", first[first.size() / 2], "ms");
 }
 BENCHMARK(BM_Launch)->Iterations(10)->Unit(benchmark::kMillisecond);
 

@@ -22,20 +22,15 @@
 namespace fs = std::filesystem;
 
 GameSession::GameSession() {
-    // One folder for every session of the process, emptied for each: like the phone's
-    // writable folder it is the same path at every launch, and every run still starts
-    // from a first launch.
+    // One folder for every session of the process: like the phone's writable folder it
+    // is the same path at every launch; a play empties it unless it asks for a later launch.
     dir_ = fs::temp_directory_path() / ("braidora-bench-" + std::to_string(::getpid()));
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
     fs::create_directories(dir_);
 }
 
 GameSession::~GameSession() {
     host_.reset();
     resetProcess();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
 }
 
 std::string GameSession::assets() { return BRAIDORA_ASSETS; }
@@ -87,7 +82,7 @@ bool GameSession::launch(const Play& play, bool trace) {
     eng::setLogQuiet(true);
     const fs::path run = dir_ / "run";
     std::error_code ec;
-    fs::remove_all(run, ec);
+    if (play.firstLaunch) fs::remove_all(run, ec);
     fs::create_directories(run);
     HostOptions options;
     options.headless = true;

@@ -15,6 +15,7 @@ public:
         std::string scene;
         std::string script;
         double seconds = 0;  ///< each loop() plays at most this much game time (0: to the script's end)
+        bool firstLaunch = true;  ///< false: the writable folder the last session left (its settings store)
     };
 
     GameSession();

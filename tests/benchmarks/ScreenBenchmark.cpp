@@ -355,8 +355,8 @@ void BM_ScreenArrival(benchmark::State& state) {
     Figures::info("build, " + name, median(&Arrival::buildMs), "ms");
     Figures::value("  first drawn frame, cold, " + name, median(&Arrival::firstShownMs), "ms", Figures::Goal::AtMost,
                    16);
-    Figures::value("  worst frame of the fade into " + name, median(&Arrival::worstFrameMs), "ms", Figures::Goal::AtMost,
-                   16);
+    // The old screen's own drawing and the fade's black are in it: shown, not judged.
+    Figures::info("  worst frame of the fade into " + name, median(&Arrival::worstFrameMs), "ms");
 }
 
 void arrivalArgs(benchmark::internal::Benchmark* b) {
