@@ -208,7 +208,6 @@ void Node::stepActions(double dt, std::uint64_t frame) {
         // is gone through, stopping only cancels and new actions go at the end (born
         // this frame, they wait for the next), so every place stays where it was.
         // Finished and cancelled ones are swept afterwards.
-        NodePtr self = shared_from_this();
         stepping_ = true;
         const std::size_t count = actions_.size();
         for (std::size_t i = 0; i < count && i < actions_.size(); ++i) {

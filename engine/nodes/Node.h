@@ -146,7 +146,8 @@ public:
     }
     bool wantsUpdate() const { return wantsUpdate_; }
 
-    /// Called by the director once a frame on running nodes that have work.
+    /// Called by the director once a frame on running nodes that have work; the caller
+    /// holds a handle to the node for the call (a callback may remove it).
     void stepActions(double dt, std::uint64_t frame);
     bool hasWork() const { return !actions_.empty() || wantsUpdate_; }
     /// Nodes of this subtree (itself included) that have work: the director's walk

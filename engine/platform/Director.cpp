@@ -78,10 +78,12 @@ int Director::fadeOpacity() const {
 
 // In tree order, as the frame has always stepped them; subtrees with nothing to do
 // are not entered, so a frame costs what runs, not what the screen holds.
-static void collectWork(Node* node, std::vector<NodePtr>& out) {
+// The handles are copied from the parent's list, which costs less than asking the
+// node for one.
+static void collectWork(const NodePtr& node, std::vector<NodePtr>& out) {
     if (node->workBelow() == 0) return;
-    if (node->hasWork()) out.push_back(node->shared_from_this());
-    for (auto& c : node->getChildren()) collectWork(c.get(), out);
+    if (node->hasWork()) out.push_back(node);
+    for (auto& c : node->getChildren()) collectWork(c, out);
 }
 
 void Director::step() {
@@ -119,8 +121,8 @@ void Director::step() {
     // again from inside (a test) gets a list of its own.
     std::vector<NodePtr> work = std::move(work_);
     work.clear();
-    if (outgoing_) collectWork(outgoing_.get(), work);
-    if (running_) collectWork(running_.get(), work);
+    if (outgoing_) collectWork(outgoing_, work);
+    if (running_) collectWork(running_, work);
     for (auto& n : work) n->stepActions(dt, frame);
     work.clear();
     if (work.capacity() > work_.capacity()) work_ = std::move(work);
