@@ -195,19 +195,20 @@ Opened SettingsStore::Impl::open(const std::string& path, std::string& why) {
     // completed write and never damages the file; only the checkpoints wait for the
     // disk. A power cut may lose the writes of the last moments, never the file. Where
     // WAL is unavailable the rollback journal syncs on commit instead.
-    // A file that holds nothing yet has nothing to lose: its switch to the log need not
-    // wait for the disk.
+    // A file that holds nothing yet has nothing to lose: its switch to the log and its
+    // table need not wait for the disk (a new log's first commit would, twice).
     if (fresh) sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
+    const char* synchronous = "PRAGMA synchronous=FULL";
     {
         Statement mode;
         std::string journal;
         if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &mode.stmt, nullptr) == SQLITE_OK &&
             sqlite3_step(mode.stmt) == SQLITE_ROW)
             journal = columnText(mode.stmt, 0);
-        rc = sqlite3_exec(db, sameText(journal, "wal") ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL",
-                          nullptr, nullptr, nullptr);
+        synchronous = sameText(journal, "wal") ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL";
+        if (!fresh) rc = sqlite3_exec(db, synchronous, nullptr, nullptr, nullptr);
     }
     if (rc == SQLITE_OK) {
         // The log stays beside the store when it closes (emptied by the checkpoint):
@@ -218,9 +219,11 @@ Opened SettingsStore::Impl::open(const std::string& path, std::string& why) {
         int persist = 1;
         sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
     }
-    if (rc == SQLITE_OK && fresh)
+    if (rc == SQLITE_OK && fresh) {
         rc = sqlite3_exec(db, "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
                           nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db, synchronous, nullptr, nullptr, nullptr);
+    }
     if (rc != SQLITE_OK) return fail(rc);
 
     Opened loaded = load(why);
