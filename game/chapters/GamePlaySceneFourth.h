@@ -1,7 +1,24 @@
 #pragma once
-// Story scene 4 on the shared frame. Its own steps come with its chapter.
+// Story scene 4, the spa. The girl sits in the spa chair and gets eleven treatments,
+// one after the other: a face mask brushed on, a shower that washes it off, a towel
+// that dries her face, gel brushed into her hair, the hair steamer, the dryer, oil,
+// massage gloves, a hairstyle chosen in a magazine and the scissors that cut it. The
+// level-up popup for level 4 follows.
+//
+// Three of the tools are carried onto her and rubbed (the mask brush, the towel, the
+// gel brush): each works one unit per move while it touches its target, and a release
+// keeps what was done. The others are tapped and run a timed sequence. Every step's
+// end enables the next, so at most one step is ready at a time. Curtains, vases and
+// the pigeon move all the time, and the girl idles between her smiles.
+#include <array>
+
+#include "engine/actions/Timeline.h"
 #include "game/base/loadAd.h"
+#include "game/frame/DragItem.h"
+#include "game/frame/GirlIdle.h"
+#include "game/frame/Rubbing.h"
 #include "game/frame/StoryFrame.h"
+#include "game/frame/TapTarget.h"
 
 class GamePlaySceneFourth : public loadAd {
 public:
@@ -9,7 +26,81 @@ public:
     using eng::Layer::init;  // the layer's own init stays visible: this one calls it first
     bool init(eng::PhysicsWorld* world);
     void onEnter() override;
+    void onEnterTransitionDidFinish() override;
 
 private:
+    // -- touches
+    bool onTouchBegan(eng::Touch& touch);
+    void onTouchMoved(eng::Touch& touch);
+    void onTouchEnded(eng::Touch& touch);
+
+    // -- creation and entry
+    void lookUpNodes();
+    void makeSteps();
+    void playIntro();
+
+    // -- the rubbed tools: picked up, worked, done (their table is in the source)
+    void rubbedToolPickedUp(int tool);
+    void rubbedToolDone(int tool);
+    void rubbedToolFollowUp(int tool);
+    void rubbedToolLetGo(int tool);
+    void rubbedToolBackHome(int tool);
+
+    // -- the tapped tools, in the story's order
+    void showerTapped();
+    void steamerTapped();
+    void dryerTapped();
+    void oilTapped();
+    void glovesTapped();
+    void magazineTapped();
+    void hairstyleChosen();
+    void scissorsTapped();
+
+    void hint(const char* anim);
+
     StoryFrame frame{this, 4};
+
+    // -- nodes of "gamePlayScene4.csb", owned by the scene graph
+    eng::Node* root = nullptr;
+    eng::TimelinePtr sceneTimeline;
+    GirlIdle girl;  ///< "girls" with "girl1SkeletonScene4.csb"
+    eng::Node* faceMask = nullptr;
+    eng::Node* faceDrops = nullptr;
+    eng::Node* gel1Mask = nullptr;
+    eng::Node* oilMask = nullptr;
+    eng::Node* hairs = nullptr;
+    eng::Node* final3Hairs = nullptr;
+    std::array<eng::Node*, 6> longHairBones{};
+    eng::Node* scenePopUp1 = nullptr;
+    eng::Node* handPFace = nullptr;
+    eng::Node* handPHead = nullptr;
+    eng::Node* handP_223 = nullptr;
+    eng::Node* btn2 = nullptr;
+    eng::Node* btn3 = nullptr;
+    eng::Node* workingTowel = nullptr;
+    eng::Node* magW = nullptr;
+    eng::TimelinePtr magazineTimeline;
+    eng::Node* magazineHand = nullptr;  ///< "handP" of "magW"
+    eng::Node* magazineTick = nullptr;  ///< "tick" of "magW"
+
+    // -- the steps in the story's order. Each carries its ready flag (`enabled`); the
+    //    rubbed tools also their drag flag (`dragging`): the mask brush has
+    //    `maskBrushReady` / `draggingMaskBrush`, the towel `towelReady` /
+    //    `draggingTowel`, the gel brush `gelBrushReady` / `draggingGelBrush`.
+    /// Steps 1, 3 and 4: the mask brush "brush1", the towel "workingTowel" (hidden
+    /// under its icon "btn3" until it is taken) and the gel brush "brush2", in the
+    /// order of their table.
+    std::array<DragItem, 3> rubbedTools;
+    std::array<eng::Node*, 3> rubbedHands{};  ///< each tool's hint hand, or nothing (the towel)
+    TapTarget shower;         ///< step 2, `showerReady`, "btn2"
+    TapTarget steamer;        ///< step 5, `steamerReady`, "steamerFront"
+    TapTarget dryer;          ///< step 6, `dryerReady`, "dryer"
+    TapTarget oil;            ///< step 7, `oilReady`, "oil"
+    TapTarget gloves;         ///< step 8, `glovesReady`, "glove"
+    TapTarget magazine;       ///< step 9, `magazineReady`, "magazine"
+    TapTarget styleChoice;    ///< step 10, `styleChoiceReady`, "girl2" in "magW"
+    TapTarget scissors;       ///< step 11, `scissorReady`, "scissor1"
+    /// The work of the three rubbed tools; each `count` is the scene's `rubCount`
+    /// while its step runs (the steps never overlap, and each completion resets it).
+    std::array<Rubbing, 3> rubbing;
 };

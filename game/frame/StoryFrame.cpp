@@ -72,10 +72,24 @@ void StoryFrame::build(eng::PhysicsWorld* world, Handlers handlers) {
     root_ = keepUntilEntry(eng::CSLoader::createNode(mainFile), pendingRoot_);
     timeline_ = eng::CSLoader::createTimeline(mainFile);
 
-    if (plain()) {
-        placeButtons(2);
-        layer_->loadInterAd(layer_, layer_, nullptr);
-    }
+    if (plain()) buildStage();
+}
+
+// Scenes 8 and 9 have no entering step: everything is in place once they are made.
+void StoryFrame::buildStage() {
+    placeButtons(2);
+    layer_->loadInterAd(layer_, layer_, nullptr);
+    explosion_->setPosition(480, 320);
+    sparkle_->setPosition(480, 320);
+    layer_->addChild(std::move(pendingExplosion_), 6);
+    layer_->addChild(std::move(pendingSparkle_), 6);
+    explosion_->stopSystem();
+    sparkle_->stopSystem();
+    addFadeAndExitPanel();
+    root_->setAnchorPoint({0.5f, 0.5f});
+    root_->setPosition(480, 320);
+    layer_->addChild(std::move(pendingRoot_), 0);
+    root_->runAction(timeline_);  // running, not paused at a frame
 }
 
 StoryFrame::Handlers StoryFrame::frameOnlyHandlers() {
@@ -125,7 +139,9 @@ void StoryFrame::enter() {
     timeline_->gotoFrameAndPause(0);
 }
 
-void StoryFrame::finishEntry() {
+void StoryFrame::finishEntry() { addFadeAndExitPanel(); }
+
+void StoryFrame::addFadeAndExitPanel() {
     auto fade = eng::Sprite::create("black.png");
     fade->setAnchorPoint({0, 0});
     fade->setScale(9.8f, 10);
@@ -224,6 +240,13 @@ void StoryFrame::capture() {
                 onScreenShot(ok, path);
         },
         kCaptureFile);
+}
+
+void StoryFrame::holdListeners() { heldListeners_ = eng::EventDispatcher::instance().takeAllListeners(); }
+
+void StoryFrame::giveListenersBack() {
+    eng::EventDispatcher::instance().restoreListeners(heldListeners_);
+    heldListeners_.clear();
 }
 
 void StoryFrame::onScreenShot2(bool succeeded, const std::string& path) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/actions/Timeline.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/events/Touch.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
@@ -34,6 +35,8 @@ public:
     void beginCreation();
     /// The world, the listeners, the HUD sprites, the sound button, the particle
     /// systems and the main node with its timeline from the scene's main file.
+    /// Scenes 8 and 9, which have no entering step, get everything placed here: HUD
+    /// and particles, the fade sprite, the exit panel and the running main node.
     void build(eng::PhysicsWorld* world, Handlers handlers);
     /// Handlers for a scene that has no activities of its own yet: the prologue and
     /// the sparkle only.
@@ -85,6 +88,12 @@ public:
     void setCaptureHandler(std::function<void(bool, const std::string&)> h) { captureHandler_ = std::move(h); }
     /// Called just before capturing (scene 10 hides its overlays).
     void setBeforeCapture(std::function<void()> h) { beforeCapture_ = std::move(h); }
+    /// Takes every listener of the screen out and keeps it (scene 10 removes them all
+    /// before its capture): the scene's touches, the accelerometer, the exit panel's key.
+    void holdListeners();
+    /// Registers again everything `holdListeners` took: the capture failed and the
+    /// scene goes on.
+    void giveListenersBack();
 
     eng::Node* root() const { return root_; }
     const eng::TimelinePtr& timeline() const { return timeline_; }
@@ -99,6 +108,8 @@ public:
 
 private:
     bool plain() const { return !values_.physics; }  // scenes 8 and 9
+    void buildStage();
+    void addFadeAndExitPanel();
     void placeButtons(int z);
     void leave(const std::function<eng::ScenePtr()>& make);
     void capture();
@@ -121,4 +132,5 @@ private:
     int expression_ = 0;
     std::function<void(bool, const std::string&)> captureHandler_;
     std::function<void()> beforeCapture_;
+    eng::EventDispatcher::KeptListeners heldListeners_;
 };

@@ -148,3 +148,32 @@ TEST_F(EventDispatcherTest, KeysReachKeyListeners) {
     EventDispatcher::instance().keyReleased(KeyCode::Backspace);
     EXPECT_EQ(keys, (std::vector<KeyCode>{KeyCode::Back, KeyCode::Backspace}));
 }
+
+TEST_F(EventDispatcherTest, TakenListenersComeBackInTheirOrderExceptThoseOfDeadNodes) {
+    auto& d = EventDispatcher::instance();
+    listening("low", 0, true, false);
+    Node* top = listening("top", 5, true, false);
+    Node* gone = listening("gone", 9, true, false);
+    std::string keys;
+    d.addKey({[&keys](KeyCode) { keys += "k"; }}, layer);
+
+    auto kept = d.takeAllListeners();
+    EXPECT_EQ(d.count(), 0u);
+    touch();
+    d.keyReleased(KeyCode::Back);
+    EXPECT_EQ(log, "") << "taken out means removed";
+    EXPECT_EQ(keys, "");
+
+    gone->removeFromParent();  // dies while its listener is out
+    d.restoreListeners(kept);
+    EXPECT_EQ(d.count(), 3u);
+    touch();
+    d.keyReleased(KeyCode::Back);
+    EXPECT_EQ(log, "topb lowb topm lowm tope lowe ");
+    EXPECT_EQ(keys, "k");
+    // They belong to their nodes again: removing a node removes its restored listener.
+    log.clear();
+    top->removeFromParent();
+    touch();
+    EXPECT_EQ(log, "lowb lowm lowe ");
+}

@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include "engine/io/CSLoader.h"
+#include "engine/io/FileUtils.h"
+#include "support/EngineFixture.h"
+
+using namespace eng;
+using testing_support::EngineFixture;
+
+class CSLoaderTest : public EngineFixture {};
+
+// One skeleton stands on its feet in one scene and is placed by its middle in another:
+// the scene that includes it may give it its own anchor, the other keeps the file's.
+TEST_F(CSLoaderTest, IncludedNodeKeepsItsFilesAnchorUnlessTheSceneGivesOne) {
+    writeData("Armatures/girl.csb", R"({"root": {"type": "Node", "name": "girl", "size": [400, 800],
+        "anchor": [0.5, 0], "children": [{"type": "Node", "name": "mainBone", "pos": [200, 0]}]}})");
+    writeData("scenes/stage.csb", R"({"root": {"type": "Node", "name": "root", "size": [960, 640], "children": [
+        {"type": "Node", "name": "onFeet", "include": "girl.csb", "pos": [440, 60], "scale": 0.5},
+        {"type": "Node", "name": "byMiddle", "include": "girl.csb", "pos": [480, 320], "anchor": [0.5, 0.5]}]}})");
+    FileUtils::instance().addSearchPath("scenes");
+    FileUtils::instance().addSearchPath("Armatures");
+    auto root = CSLoader::createNode("stage.csb");
+
+    Node* onFeet = root->child("onFeet");
+    EXPECT_EQ(onFeet->getAnchorPoint(), (Vec2{0.5f, 0}));
+    EXPECT_EQ(onFeet->getBoundingBox().origin, (Vec2{340, 60})) << "feet centred on its position";
+    Node* byMiddle = root->child("byMiddle");
+    EXPECT_EQ(byMiddle->getAnchorPoint(), (Vec2{0.5f, 0.5f}));
+    EXPECT_EQ(byMiddle->getBoundingBox().origin, (Vec2{280, -80}));
+    EXPECT_FALSE(byMiddle->child("mainBone")->isStandIn()) << "the bones come with it";
+}

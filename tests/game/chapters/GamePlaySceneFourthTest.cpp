@@ -1,0 +1,208 @@
+#include "game/chapters/GamePlaySceneFourth.h"
+
+#include <functional>
+#include <vector>
+
+#include "game/chapters/HairScenePlay.h"
+
+using namespace eng;
+using testing_support::HairScenePlay;
+
+namespace {
+
+constexpr Vec2 kMaskBrushHome{231.99f, 103.99f};
+constexpr const char* kMaskApply = "sounds/spa-scene/speaking/mask-apply.mp3";
+constexpr const char* kTowelUse = "sounds/spa-scene/speaking/towel-use.mp3";
+constexpr const char* kRubbing = "sounds/spa-scene/rubbing.mp3";
+constexpr const char* kFaceMask = "girls/faceMask";
+constexpr const char* kFaceDrops = "girls/faceDrops";
+constexpr double kFrame = 1.0 / 30;
+
+}  // namespace
+
+class GamePlaySceneFourthTest : public HairScenePlay {
+protected:
+    enum class Stage { MaskBrush, Shower, Towel, GelBrush, Steamer, Dryer, Oil, Gloves, Magazine, StyleChoice, Scissors };
+
+    /// A fresh spa scene played up to `stage`: that step is ready (its hint is on).
+    void playUpTo(Stage stage) {
+        sceneFile = "gamePlayScene4.csb";
+        start<GamePlaySceneFourth>();  // a fresh trace
+        ASSERT_TRUE(waitForHint("btn1Anim", 12, 0));
+        struct Play {
+            Stage ready;                        // the step this play leaves ready
+            std::function<void()> play;
+            std::function<bool(std::size_t)> announced;
+        };
+        const std::vector<Play> plays = {
+            {Stage::Shower, [this] { rub("brush1", "dummyRect", 260); },
+             [this](std::size_t from) { return waitForHint("btn2Anim", 1, from); }},
+            {Stage::Towel, [this] { tap("btn2"); }, [this](std::size_t from) { return waitForHint("btn3Anim", 5, from); }},
+            {Stage::GelBrush, [this] { rub("btn3", "dummyRect", 260); },
+             [this](std::size_t from) { return waitForHint("btn4Anim", 1, from); }},
+            {Stage::Steamer, [this] { rub("brush2", "dummyRect2", 260); },
+             [this](std::size_t) { seconds(0.6); return node("handP_223")->isVisible(); }},
+            {Stage::Dryer, [this] { tap("steamerFront"); },
+             [this](std::size_t from) { return waitForHint("dryerAnim", 12, from); }},
+            {Stage::Oil, [this] { tap("dryer"); }, [this](std::size_t from) { return waitForHint("oilAnim", 7, from); }},
+            {Stage::Gloves, [this] { tap("oil"); }, [this](std::size_t from) { return waitForHint("glovesAnim", 3, from); }},
+            {Stage::Magazine, [this] { tap("glove"); },
+             [this](std::size_t from) { return waitForHint("magazineAnim", 7, from); }},
+            {Stage::StyleChoice, [this] { tap("magazine"); },
+             [this](std::size_t) { seconds(5.1); return node("magW/handP")->isVisible(); }},
+            {Stage::Scissors, [this] { tap("magW/girl2"); },
+             [this](std::size_t from) { return waitForHint("scissorAnim", 3, from); }},
+        };
+        for (const Play& p : plays) {
+            if (stage < p.ready) return;
+            const std::size_t from = mark();
+            p.play();
+            ASSERT_TRUE(p.announced(from));
+        }
+    }
+};
+
+TEST_F(GamePlaySceneFourthTest, ToolsBeforeTheirStepDoNothingButSparkle) {
+    playUpTo(Stage::MaskBrush);
+    const std::size_t from = mark();
+    for (const char* tool : {"btn2", "btn3", "brush2", "steamerFront"}) tap(tool);
+    seconds(1);
+    EXPECT_EQ(countSince(from, "timeline", {{"anim", "showerWorking"}}), 0);
+    EXPECT_EQ(countSince(from, "timeline", {{"anim", "steaming"}}), 0);
+    EXPECT_TRUE(node("btn3")->isVisible()) << "the towel is not taken";
+    EXPECT_EQ(effectsSince(from, "sounds/sleeping-scene/blanket-drag.mp3"), 0);
+}
+
+TEST_F(GamePlaySceneFourthTest, MaskBrushLetGoAwayGoesHomeAndItsHintReturnsHalfASecondLater) {
+    playUpTo(Stage::MaskBrush);
+    Node* brush = node("brush1");
+    std::size_t from = mark();
+    down(centre("brush1"));
+    EXPECT_TRUE(node("handPFace")->isVisible()) << "the hand shows her face";
+    EXPECT_NE(find("timeline-pause", {{"frame", "0"}}, from), Trace::npos) << "the hint stops";
+    move({150, 400});
+    EXPECT_TRUE(near(brush->getPosition(), {150, 400}));
+    EXPECT_EQ(opacity(kFaceMask), 0) << "no work away from her face";
+
+    from = mark();
+    const double letGo = Trace::instance().now();
+    up({150, 400});
+    EXPECT_FALSE(node("handPFace")->isVisible());
+    seconds(0.3);
+    EXPECT_EQ(countSince(from, "timeline", {{"anim", "btn1Anim"}}), 0);
+    ASSERT_TRUE(waitForHint("btn1Anim", 0.5, from));
+    EXPECT_NEAR(timeOf(find("timeline", {{"anim", "btn1Anim"}}, from)) - letGo, 0.5, kFrame + 1e-6);
+    EXPECT_TRUE(near(brush->getPosition(), kMaskBrushHome));
+}
+
+TEST_F(GamePlaySceneFourthTest, WorkIsKeptAcrossARelease) {
+    playUpTo(Stage::MaskBrush);
+    const std::size_t from = mark();
+    rub("brush1", "dummyRect", 100);
+    EXPECT_EQ(opacity(kFaceMask), 100) << "one unit a contact move";
+    seconds(1);
+    rub("brush1", "dummyRect", 50);
+    EXPECT_EQ(opacity(kFaceMask), 150) << "the second drag goes on from the first";
+    // The count is kept too: sounds on the 30th, 60th, 90th, 120th and 150th moves overall.
+    EXPECT_EQ(effectsSince(from, kRubbing), 5);
+    EXPECT_EQ(effectsSince(from, kMaskApply), 0);
+}
+
+TEST_F(GamePlaySceneFourthTest, RubbedToolsCompleteOnTheFirstContactMoveAtTheirThreshold) {
+    struct Case {
+        const char* what;
+        Stage stage;
+        const char* tool;
+        const char* target;
+        const char* layer;
+        int before;       // the layer's opacity when the tool comes
+        int moves;
+        bool completes;
+        int after;        // the layer's opacity then
+        const char* speech;
+    } cases[] = {
+        {"mask one short", Stage::MaskBrush, "brush1", "dummyRect", kFaceMask, 249, 1, false, 250, kMaskApply},
+        {"mask at 250", Stage::MaskBrush, "brush1", "dummyRect", kFaceMask, 249, 2, true, 255, kMaskApply},
+        {"mask over", Stage::MaskBrush, "brush1", "dummyRect", kFaceMask, 252, 1, true, 255, kMaskApply},
+        {"towel one short", Stage::Towel, "btn3", "dummyRect", kFaceDrops, 11, 1, false, 10, kTowelUse},
+        {"towel at 10", Stage::Towel, "btn3", "dummyRect", kFaceDrops, 11, 2, true, 0, kTowelUse},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        playUpTo(c.stage);
+        node(c.layer)->setOpacity(static_cast<std::uint8_t>(c.before));
+        const std::size_t from = mark();
+        rub(c.tool, c.target, c.moves);
+        EXPECT_EQ(opacity(c.layer), c.after);
+        EXPECT_EQ(effectsSince(from, c.speech), c.completes ? 1 : 0);
+        EXPECT_EQ(effectsSince(from, "sounds/completion.mp3"), c.completes ? 1 : 0);
+    }
+}
+
+TEST_F(GamePlaySceneFourthTest, ATappedToolAnswersOnce) {
+    playUpTo(Stage::Shower);
+    const std::size_t from = mark();
+    tap("btn2");
+    seconds(0.2);
+    tap(Vec2{335, 100});  // where the shower button was: it is hidden while it works
+    seconds(4.5);
+    EXPECT_EQ(countSince(from, "timeline", {{"anim", "showerWorking"}}), 1);
+    EXPECT_EQ(effectsSince(from, "sounds/spa-scene/shower.mp3"), 1);
+    EXPECT_EQ(effectsSince(from, "sounds/spa-scene/speaking/shower-done.mp3"), 1);
+    tap("btn2");  // shown again once it has worked, and done
+    seconds(4);
+    EXPECT_EQ(countSince(from, "timeline", {{"anim", "showerWorking"}}), 1);
+}
+
+TEST_F(GamePlaySceneFourthTest, TheGirlReallySmilesAfterAStep) {
+    playUpTo(Stage::MaskBrush);
+    const std::size_t from = mark();
+    rub("brush1", "dummyRect", 252);
+    ASSERT_NE(find("timeline", {{"file", "girl1SkeletonScene4.csb"}, {"anim", "smile"}}, from), Trace::npos);
+    // Her mouth is the smiling one while the animation plays (it is not only asked for).
+    auto* mouth = dynamic_cast<Sprite*>(node("girls/mouth"));
+    ASSERT_NE(mouth, nullptr);
+    bool smiled = false;
+    for (int i = 0; i < 45 && !smiled; ++i) {
+        smiled = mouth->getTextureName() == "spa/smile.png";
+        frames(1);
+    }
+    EXPECT_TRUE(smiled);
+}
+
+TEST_F(GamePlaySceneFourthTest, TappedStepsShowHideAndFadeOnTheirStorysTime) {
+    struct Case {
+        const char* what;
+        Stage stage;
+        const char* tool;
+        std::vector<Seen> seen;
+        std::vector<Faded> faded;
+    } cases[] = {
+        {"shower: the mask washes off as the drops come in 3.67 s",
+         Stage::Shower, "btn2",
+         {{0, "btn2", false}, {3.67, "btn2", true}},
+         {{1.835, kFaceMask, 128}, {3.7, kFaceMask, 0}, {1.835, kFaceDrops, 127}, {3.7, kFaceDrops, 255}}},
+        {"steamer: its hand goes, the gel steams away in 4 s",
+         Stage::Steamer, "steamerFront",
+         {{0, "handP_223", false}},
+         {{2, "girls/gel1Mask", 127}, {4.05, "girls/gel1Mask", 0}}},
+        {"gloves: the oil works in for 4 s and fades in 2 more",
+         Stage::Gloves, "glove",
+         {},
+         {{2, "girls/oilMask", 127}, {4, "girls/oilMask", 255}, {5, "girls/oilMask", 127}, {6.05, "girls/oilMask", 0}}},
+        {"the hairstyle chosen: its hand goes, the tick shows",
+         Stage::StyleChoice, "magW/girl2",
+         {{0, "magW/handP", false}, {0, "magW/tick", true}},
+         {}},
+        {"scissors: the long hair goes in 5.67 s, the new cut shows at 4 s",
+         Stage::Scissors, "scissor1",
+         {{4, "longHair1Bone", false}, {4, "leftHairBone1", false}, {4, "leftHairBone2", false},
+          {4, "leftHairBone3", false}, {4, "rollerBone", false}, {4, "rightHair1Bone", false}},
+         {{2, "girls/hairs", 165}, {3.9, "girls/final3Hairs", 0}, {4.05, "girls/final3Hairs", 255}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        playUpTo(c.stage);
+        expectAlong(tapAt(c.tool), c.seen, c.faded);
+    }
+}

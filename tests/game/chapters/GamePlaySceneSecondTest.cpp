@@ -1,0 +1,146 @@
+// The contract scene in-process on the real game data: what answers a touch and what
+// does not, and the nodes the steps show and hide. The step times are pinned by the
+// chapter's playthrough.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/chapters/GamePlaySceneSecond.h"
+#include "support/ScreenPlay.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr const char* kPanel = "2ndScenePart2.csb";
+constexpr const char* kContract = "2ndScenePart3.csb";
+constexpr const char* kStartEating = "sounds/contract-scene/speaking/when-both-girls-start-eating.mp3";
+constexpr const char* kSignNow = "sounds/contract-scene/speaking/sign-contract.mp3";
+constexpr const char* kSelection = "sounds/selection.mp3";
+constexpr Vec2 kNextButton{920, 161};
+constexpr Vec2 kPrinceAtTheTower{420, 140};  // where he stops below the window
+
+}  // namespace
+
+// A fresh contract scene, played through touches, node paths and the trace.
+class GamePlaySceneSecondTest : public testing_support::ScreenPlay {
+protected:
+    void SetUp() override {
+        ScreenPlay::SetUp();
+        Director::instance().reset();
+        Trace::instance().clear();
+        Director::instance().runWithScene(GamePlaySceneSecond::createScene());
+    }
+    bool waitForAnim(const std::string& file, const std::string& anim, double seconds) {
+        return waitFor("timeline", {{"file", file}, {"anim", anim}}, seconds, mark());
+    }
+    bool visible(const std::string& path) {
+        Node* n = node(path);
+        if (!n) ADD_FAILURE() << "no node @" << path;
+        return n && n->isVisible();
+    }
+    /// The cloud story told, the prince tapped, the table laid: the first girl's item 1 is offered.
+    bool playToFeeding() {
+        if (!waitForAnim("gamePlayScene2.csb", "handAnim", 30)) return false;
+        tap("prince");
+        return waitFor("effect", {{"path", kStartEating}}, 12, mark());
+    }
+    /// Taps the eight items in turn, each when it is offered.
+    void feedBothGirls() {
+        for (const char* item : {"burger1", "sandwich", "plate3", "glass", "burger1", "sandwich", "plate3", "glass"}) {
+            tap(item);
+            seconds(2.3);
+        }
+    }
+};
+
+TEST_F(GamePlaySceneSecondTest, TouchesDuringTheCloudStoryOnlySparkle) {
+    const std::size_t from = mark();
+    // Before the prince has come, while he walks in, and just before the hand shows him.
+    for (double wait : {4.0, 18.5, 1.5}) {
+        seconds(wait);
+        tap(kPrinceAtTheTower);
+        tap(centre("burger1"));
+    }
+    EXPECT_EQ(countSince(from, "timeline", {{"anim", "princeGoingToPrincess1"}}), 0);
+    EXPECT_EQ(effectsSince(from, "sounds/contract-scene/prince-go-upstairs.mp3"), 0);
+    EXPECT_EQ(countSince(from, "timeline", {{"file", kPanel}, {"anim", "item1Girl1Eating"}}), 0);
+    // Once the hand shows him, he answers.
+    ASSERT_TRUE(waitForAnim("gamePlayScene2.csb", "handAnim", 5));
+    tap("prince");
+    EXPECT_EQ(countSince(from, "timeline", {{"anim", "princeGoingToPrincess1"}}), 1);
+    tap("prince");  // only once
+    EXPECT_EQ(countSince(from, "timeline", {{"anim", "princeGoingToPrincess1"}}), 1);
+}
+
+TEST_F(GamePlaySceneSecondTest, TheNextButtonLeavesWithoutTheSelectionSound) {
+    seconds(3.5);
+    const std::size_t from = mark();
+    tap(kNextButton);
+    EXPECT_NE(find("scene", {{"name", "GamePlaySceneThird"}}, from), Trace::npos);
+    EXPECT_EQ(effectsSince(from, kSelection), 0);
+}
+
+TEST_F(GamePlaySceneSecondTest, OnlyTheOfferedItemIsEatenAndEachGirlEatsTheSameFour) {
+    ASSERT_TRUE(playToFeeding());
+    EXPECT_TRUE(visible("girl1Popup"));
+    EXPECT_TRUE(visible("ParticleIndication"));
+    const std::size_t from = mark();
+    for (const char* early : {"sandwich", "plate3", "glass"}) tap(early);
+    EXPECT_EQ(countSince(from, "timeline", {{"file", kPanel}}), 0) << "only the burger is offered";
+
+    tap("burger1");
+    EXPECT_FALSE(visible("girl1Popup"));
+    EXPECT_FALSE(visible("ParticleIndication"));
+    EXPECT_FALSE(visible("girl1/lip"));
+    EXPECT_TRUE(visible("girl1/lip2")) << "her mouth opens";
+    tap("burger1");  // eaten already: nothing more
+    EXPECT_EQ(countSince(from, "timeline", {{"file", kPanel}}), 1);
+    seconds(2.3);
+    EXPECT_TRUE(visible("girl1Popup"));
+    Node* marker = node("ParticleIndication");
+    EXPECT_NEAR(marker->getPosition().x, 385.47f, 0.01f) << "on the sandwich";
+    EXPECT_NEAR(marker->getPosition().y, 285.69f, 0.01f);
+
+    for (const char* item : {"sandwich", "plate3", "glass"}) {
+        tap(item);
+        seconds(2.3);
+    }
+    EXPECT_TRUE(visible("girl2Popup")) << "the second girl's turn";
+    EXPECT_FALSE(visible("girl1Popup"));
+    tap("burger1");  // the same node, now for her
+    EXPECT_EQ(countSince(from, "timeline", {{"file", kPanel}, {"anim", "item1Girl2Eating"}}), 1);
+}
+
+TEST_F(GamePlaySceneSecondTest, TheSeatedPrinceSlidesInWhereTheSecondGirlSat) {
+    ASSERT_TRUE(playToFeeding());
+    feedBothGirls();  // the last tap was 2.3 s ago
+    Node* prince = node("sittingPrince");
+    const Vec2 seat = prince->getPosition();
+    EXPECT_FALSE(prince->isVisible());
+    seconds(4.75 - 2.3 + 0.05);
+    EXPECT_FALSE(visible("girl2"));
+    EXPECT_TRUE(prince->isVisible());
+    EXPECT_FALSE(visible("sittingPrince/rightLeg1Bone"));
+    EXPECT_FALSE(visible("sittingPrince/leftleg1Bone"));
+    EXPECT_NEAR(prince->getPosition().x, seat.x + 600, 0.01f) << "off to the right";
+    seconds(0.5 + 3.5);
+    EXPECT_NEAR(prince->getPosition().x, seat.x, 0.01f) << "in his seat";
+}
+
+TEST_F(GamePlaySceneSecondTest, OnlyTheBobbingContractButtonAnswers) {
+    ASSERT_TRUE(playToFeeding());
+    feedBothGirls();
+    ASSERT_TRUE(waitFor("effect", {{"path", kSignNow}}, 16, mark()));
+    const std::size_t from = mark();
+    for (const char* early : {"part3/btn2", "part3/btn3", "part3/btn4"}) tap(early);
+    EXPECT_EQ(countSince(from, "timeline", {{"file", kContract}}), 0);
+    EXPECT_GT(node("part3/btn1")->getNumberOfRunningActions(), 0u) << "the first one bobs";
+    tap("part3/btn1");
+    EXPECT_EQ(node("part3/btn1")->getNumberOfRunningActions(), 0u) << "pressed, it stops";
+    tap("part3/btn2");  // its turn comes a second later
+    EXPECT_EQ(countSince(from, "timeline", {{"file", kContract}}), 1);
+    seconds(1.05);
+    tap("part3/btn2");
+    EXPECT_EQ(countSince(from, "timeline", {{"file", kContract}, {"anim", "anim2"}}), 1);
+}

@@ -1,0 +1,62 @@
+#include "game/chapters/GamePlaySceneSixth.h"
+
+#include "game/chapters/HairScenePlay.h"
+
+using namespace eng;
+using testing_support::HairScenePlay;
+
+class GamePlaySceneSixthTest : public HairScenePlay {};
+
+TEST_F(GamePlaySceneSixthTest, NextLeadsToChapterSevenSilentlyInEveryState) {
+    for (HairStage stage : {HairStage::HandShower, HairStage::Grid}) {
+        playHairUpTo(6, stage);
+        const std::size_t from = mark();
+        tap(Vec2{920, 340});
+        EXPECT_NE(find("scene", {{"name", "GamePlaySceneSeventh"}}, from), Trace::npos);
+        EXPECT_EQ(effectsSince(from, "sounds/selection.mp3"), 0);
+    }
+}
+
+TEST_F(GamePlaySceneSixthTest, TappedStepsShowHideAndFadeOnTheirStorysTime) {
+    struct Case {
+        const char* what;
+        HairStage stage;
+        const char* tool;
+        std::vector<Seen> seen;
+        std::vector<Faded> faded;
+    } cases[] = {
+        {"hand shower: drops in over 4 s, gone 0.5 s after 5.8 s", HairStage::HandShower, "btn1",
+         {},
+         {{2, "waterDrops", 127}, {4.05, "waterDrops", 255}, {5.8, "waterDrops", 255}, {6.35, "waterDrops", 0}}},
+        {"dropper: hidden while it works, the gel hand 0.5 s after", HairStage::Dropper, "btn3",
+         {{0, "btn3", false}, {4.83, "btn3", true}, {5.33, "gelHand", true}},
+         {}},
+        {"dryer: her hair blown one way, then the other", HairStage::Dryer, "btn4",
+         {{0.5, "dryerHairLeft1", true},
+          {0.5, "dryerHairLeft2", true},
+          {1.5, "dryerHairLeft1", false},
+          {1.5, "dryerHairLeft2", false},
+          {2.33, "dryerHairRight1", true},
+          {2.33, "dryerHairRight2", true},
+          {3.16, "dryerHairRight1", false},
+          {3.16, "dryerHairRight2", false},
+          {3.66, "dryerHairLeft1", true},
+          {3.66, "dryerHairLeft2", true},
+          {4.49, "dryerHairLeft1", false},
+          {4.49, "dryerHairLeft2", false},
+          {4.99, "dryerHairRight1", true},
+          {4.99, "dryerHairRight2", true},
+          {6.29, "dryerHairRight1", false},
+          {6.29, "dryerHairRight2", false}},
+         {}},
+        {"the last tool: the roller pieces fade in 5.16 s and the curls show", HairStage::Steamer, "steamerBack",
+         {{0, "handPSteamer", false}},
+         {{2.58, "1", 127}, {2.58, "12", 127}, {5.2, "6", 0}, {5.05, "curl1", 0}, {5.2, "curl1", 255},
+          {5.2, "curl2", 255}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        playHairUpTo(6, c.stage);
+        expectAlong(tapAt(c.tool), c.seen, c.faded);
+    }
+}

@@ -1,0 +1,157 @@
+// Shampoo making in-process on the real game data: which ingredient may be taken, what
+// a release away from the basket does, the making steps in their order and the nodes
+// each shows and hides. The step times are pinned by the chapter's playthrough.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "game/chapters/GamePlaySceneThird.h"
+#include "support/ScreenPlay.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr const char* kShampooScene = "gamePlayScene3.csb";
+constexpr const char* kPanel = "3rdScenePart2.csb";
+constexpr const char* kInBasket = "sounds/shampoo-make/put-in-basket.mp3";
+constexpr const char* kDrop = "sounds/shampoo-make/drop.mp3";
+constexpr Vec2 kItem1Home{84.3f, 392.19f};
+constexpr Vec2 kItem2Home{119.61f, 100.9f};
+constexpr Vec2 kAwayFromTheBasket{300, 520};
+
+::testing::AssertionResult at(Node* n, Vec2 want) {
+    const Vec2 got = n->getPosition();
+    if (std::fabs(got.x - want.x) <= 0.05f && std::fabs(got.y - want.y) <= 0.05f) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "at (" << got.x << ", " << got.y << "), not (" << want.x << ", " << want.y
+                                         << ")";
+}
+
+}  // namespace
+
+// A fresh shampoo scene, played through touches, node paths and the trace.
+class GamePlaySceneThirdTest : public testing_support::ScreenPlay {
+protected:
+    void SetUp() override {
+        ScreenPlay::SetUp();
+        Director::instance().reset();
+        Trace::instance().clear();
+        Director::instance().runWithScene(GamePlaySceneThird::createScene());
+    }
+    bool waitForAnim(const std::string& file, const std::string& anim, double seconds) {
+        return waitFor("timeline", {{"file", file}, {"anim", anim}}, seconds, mark());
+    }
+    bool visible(const std::string& path) {
+        Node* n = node(path);
+        if (!n) ADD_FAILURE() << "no node @" << path;
+        return n && n->isVisible();
+    }
+    /// The eight ingredients into the basket, each when the sparkle marks it; then the
+    /// making panel is in and the wood hint plays.
+    bool playToMaking() {
+        seconds(4.1);
+        for (int n = 1; n <= 8; ++n) {
+            drag("item" + std::to_string(n), "basket2", 12);
+            seconds(4.3);
+        }
+        return waitForAnim(kPanel, "btn1Anim", 12);
+    }
+};
+
+TEST_F(GamePlaySceneThirdTest, OnlyTheMarkedIngredientCanBeTaken) {
+    seconds(4.1);
+    const std::size_t from = mark();
+    drag("item2", "basket2", 12);
+    EXPECT_TRUE(at(node("item2"), kItem2Home)) << "it did not follow the finger";
+    EXPECT_TRUE(visible("item2"));
+    EXPECT_EQ(effectsSince(from, kInBasket), 0);
+    EXPECT_EQ(countSince(from, "timeline", {{"anim", "indi2"}}), 0);
+    EXPECT_GT(node("shiner")->getNumberOfRunningActions(), 0u) << "the sparkle still bobs over the first";
+}
+
+TEST_F(GamePlaySceneThirdTest, LetGoAwayFromTheBasketItGoesHomeAndTheSparkleBobsAgain) {
+    seconds(4.1);
+    Node* item = node("item1");
+    Node* shiner = node("shiner");
+    down(kItem1Home);
+    EXPECT_EQ(shiner->getNumberOfRunningActions(), 0u) << "picked up, the sparkle stops";
+    move(kAwayFromTheBasket);
+    EXPECT_TRUE(at(item, kAwayFromTheBasket));
+    const std::size_t release = mark();
+    up(kAwayFromTheBasket);
+    EXPECT_NE(find("timeline-pause", {{"file", kShampooScene}, {"frame", "65"}}, release), Trace::npos)
+        << "the indicator stops at its rest frame";
+    seconds(0.4);
+    EXPECT_EQ(shiner->getNumberOfRunningActions(), 0u);
+    seconds(0.2);
+    EXPECT_TRUE(at(item, kItem1Home));
+    EXPECT_GT(shiner->getNumberOfRunningActions(), 0u) << "it bobs again half a second after the release";
+    EXPECT_EQ(effectsSince(release, kInBasket), 0);
+    // Still the one to take.
+    drag("item1", "basket2", 12);
+    EXPECT_EQ(effectsSince(release, kInBasket), 1);
+    EXPECT_FALSE(visible("item1"));
+}
+
+TEST_F(GamePlaySceneThirdTest, TheMakingStepsCannotBeTakenOutOfOrder) {
+    ASSERT_TRUE(playToMaking());
+    const std::size_t from = mark();
+    for (const char* early : {"part2/btn2", "part2/btn3", "part2/btn4", "part2/greenColor", "part2/spoon", "part2/bottle"})
+        tap(early);
+    EXPECT_EQ(countSince(from, "effect", {{"path", "sounds/shampoo-make/touches-on-grid-buttons.mp3"}}), 0);
+    EXPECT_FALSE(visible("bowlBack"));
+    tap("part2/btn1");
+    tap("part2/btn2");  // its turn comes a second after the wood
+    EXPECT_FALSE(visible("bowlBack"));
+    EXPECT_TRUE(visible("woods"));
+}
+
+TEST_F(GamePlaySceneThirdTest, EachStepShowsAndHidesItsParts) {
+    ASSERT_TRUE(playToMaking());
+    tap("part2/btn1");
+    EXPECT_TRUE(visible("woods"));
+    EXPECT_GT(node("woods")->getNumberOfRunningActions(), 0u) << "the wood turns round";
+    ASSERT_TRUE(waitForAnim(kPanel, "btn2Anim", 1.1));
+    tap("part2/btn2");
+    for (const char* part : {"bowlBack", "bowlFront1", "bowlFront2"}) EXPECT_TRUE(visible(part)) << part;
+    ASSERT_TRUE(waitForAnim(kPanel, "btn3Anim", 1.1));
+    tap("part2/btn3");
+    ASSERT_TRUE(waitForAnim(kPanel, "btn4Anim", 2.3));
+
+    // The first colour: the bottle goes while it drips, and the dripping loops until it is in.
+    std::size_t from = mark();
+    tap("part2/btn4");
+    EXPECT_FALSE(visible("part2/btn4"));
+    EXPECT_EQ(countSince(from, "effect", {{"path", kDrop}, {"loop", "true"}}), 1);
+    seconds(3.1);
+    EXPECT_EQ(countSince(from, "effects-stop"), 0) << "still dripping";
+    ASSERT_TRUE(waitForAnim(kPanel, "color2Anim", 0.3));
+    EXPECT_EQ(countSince(from, "effects-stop"), 1);
+    EXPECT_TRUE(visible("part2/btn4")) << "back in the row";
+
+    from = mark();
+    tap("part2/greenColor");
+    seconds(4.1);
+    EXPECT_EQ(countSince(from, "effects-stop"), 0) << "still dripping";
+    ASSERT_TRUE(waitForAnim(kPanel, "spoonAnim", 0.3));
+    EXPECT_EQ(countSince(from, "effects-stop"), 1);
+
+    tap("part2/spoon");
+    EXPECT_TRUE(visible("ParticleSteam"));
+    seconds(4.1);
+    EXPECT_TRUE(visible("ParticleSteam"));
+    ASSERT_TRUE(waitForAnim(kPanel, "shampooAnim", 0.3));
+    EXPECT_FALSE(visible("ParticleSteam"));
+
+    tap("part2/bottle");
+    seconds(0.9);
+    EXPECT_FALSE(visible("hairParticle"));
+    seconds(0.2);
+    EXPECT_TRUE(visible("hairParticle")) << "her hair grows";
+    seconds(3.0);
+    EXPECT_TRUE(visible("hairParticle"));
+    seconds(0.2);
+    EXPECT_FALSE(visible("hairParticle"));
+    EXPECT_TRUE(waitForAnim("levelUpMenu.csb", "enter", 2.1));
+}

@@ -1,0 +1,193 @@
+#pragma once
+// Plays one of the hair-care chapters (4, 5, 6) in-process on the real game data,
+// the way a player would (the touches, lookups and waits of ScreenPlay), each step
+// waiting for the hint that announces the next one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/base/Trace.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/io/SettingsStore.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/ScreenCapture.h"
+#include "game/app/SettingsKeys.h"
+#include "game/chapters/GamePlaySceneFifth.h"
+#include "game/chapters/GamePlaySceneSixth.h"
+#include "support/ScreenPlay.h"
+
+namespace testing_support {
+
+class HairScenePlay : public ScreenPlay {
+protected:
+    void SetUp() override {
+        ScreenPlay::SetUp();
+        eng::ScreenCapture::instance().setBackend(nullptr);  // nothing can photograph the screen here
+    }
+
+    /// A fresh scene, with sound and effects on so that every sound is in the trace.
+    template <class Scene>
+    void start() {
+        eng::Director::instance().reset();
+        eng::Trace::instance().clear();
+        auto& store = eng::SettingsStore::instance();
+        store.setBool(key::soundState, true);
+        store.setBool(key::effectState, true);
+        eng::Director::instance().runWithScene(Scene::createScene());
+        frames(1);
+    }
+
+    static int opacity(const std::string& path) {
+        eng::Node* n = node(path);
+        if (!n) ADD_FAILURE() << "no node @" << path;
+        return n ? n->getOpacity() : -1;
+    }
+    static ::testing::AssertionResult near(eng::Vec2 got, eng::Vec2 want, float tolerance = 0.05f) {
+        if (std::fabs(got.x - want.x) <= tolerance && std::fabs(got.y - want.y) <= tolerance)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "(" << got.x << ", " << got.y << ") is not (" << want.x << ", "
+                                             << want.y << ")";
+    }
+    /// Down on `from`, straight onto `to`, then `moves` moves there (each one touching), up.
+    void rub(const std::string& from, const std::string& to, int moves) {
+        eng::Vec2 b = centre(to);
+        down(centre(from));
+        for (int i = 0; i < moves; ++i) move(b + eng::Vec2(static_cast<float>(i % 2), 0));
+        up(b);
+    }
+
+    /// Waits for the scene timeline's hint `anim`, looking from trace position `from`.
+    bool waitForHint(const std::string& anim, double seconds, std::size_t from) {
+        return waitFor("timeline", {{"file", sceneFile}, {"anim", anim}}, seconds, from);
+    }
+
+    /// A node shown or hidden at a moment of a step, or an opacity reached along a fade.
+    struct Seen {
+        double at;  ///< seconds after the step's moment
+        std::string path;
+        bool visible;  ///< from `at` on, and not a little before
+    };
+    struct Faded {
+        double at;
+        std::string path;
+        int opacity;  ///< at `at`, to within what a frame of the fade changes
+    };
+    /// Runs the game from `moment` (the game time of the press that started the step)
+    /// until the last expectation is due, sampling the nodes once a frame, then checks
+    /// each: a node's visibility flips within a frame of its time, and a fade passes
+    /// its value on time.
+    void expectAlong(double moment, const std::vector<Seen>& seen, const std::vector<Faded>& faded) {
+        constexpr double kFrame = 1.0 / 30, kBefore = 0.1;
+        double until = 0;
+        for (const auto& e : seen) until = std::max(until, e.at);
+        for (const auto& f : faded) until = std::max(until, f.at);
+        struct Sample {
+            double t;
+            std::vector<bool> visible;
+            std::vector<int> opacity;
+        };
+        std::vector<Sample> samples;
+        while (eng::Trace::instance().now() - moment <= until + 2 * kFrame) {
+            Sample sample{eng::Trace::instance().now() - moment, {}, {}};
+            for (const auto& e : seen) sample.visible.push_back(node(e.path) && node(e.path)->isVisible());
+            for (const auto& f : faded) sample.opacity.push_back(opacity(f.path));
+            samples.push_back(std::move(sample));
+            frames(1);
+        }
+        auto at = [&](double t) -> const Sample& {
+            for (const Sample& sample : samples)
+                if (sample.t >= t - 1e-6) return sample;
+            return samples.back();
+        };
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            const Seen& e = seen[i];
+            if (e.at >= kBefore) {
+                EXPECT_NE(at(e.at - kBefore).visible[i], e.visible) << e.path << " a little before " << e.at << " s";
+            }
+            EXPECT_EQ(at(e.at + kFrame).visible[i], e.visible) << e.path << " at " << e.at << " s";
+        }
+        for (std::size_t i = 0; i < faded.size(); ++i) {
+            const Faded& f = faded[i];
+            EXPECT_NEAR(at(f.at).opacity[i], f.opacity, 6) << f.path << " at " << f.at << " s";
+        }
+    }
+    /// A tap on the path's centre; answers the game time of the press.
+    double tapAt(const std::string& path) {
+        const eng::Vec2 p = centre(path);
+        const double t = eng::Trace::instance().now();
+        tap(p);
+        return t;
+    }
+
+    static int styleVal() { return eng::SettingsStore::instance().getInt(key::styleVal, -1); }
+
+    /// The steps of the two hair chapters (5 and 6), each named after what the scene waits for.
+    enum class HairStage {
+        HandShower,  // the shower's hint is on and it answers
+        Brush,       // the brush's hint is on
+        Dropper,
+        GelHand,     // the gel hand shakes at the top
+        Dryer,
+        Grid,        // the magazine has brought the design grid in
+        Steamer,     // design 2 combed in, the four rollers set, the steamer's hand shakes
+    };
+    /// A fresh scene 5 or 6 played up to `stage`.
+    void playHairUpTo(int scene, HairStage stage) {
+        sceneFile = scene == 5 ? "gamePlayScene5.csb" : "gamePlayScene6.csb";
+        if (scene == 5)
+            start<GamePlaySceneFifth>();
+        else
+            start<GamePlaySceneSixth>();
+        ASSERT_TRUE(waitForHint("btn1Anim", 12, 0));
+        seconds(3.2);  // the exit panel keeps the gate closed for 3 s, and scene 6 answers a second after its hint
+        if (stage == HairStage::HandShower) return;
+        std::size_t from = mark();
+        tap("btn1");
+        ASSERT_TRUE(waitForHint("btn2Anim", 8, from));
+        if (stage == HairStage::Brush) return;
+        from = mark();
+        rub("btn2", "dummyRect2", 250);
+        ASSERT_TRUE(waitForHint("btn3Anim", 2, from));
+        if (stage == HairStage::Dropper) return;
+        from = mark();
+        tap("btn3");
+        ASSERT_TRUE(waitFor("effect", {{"path", "sounds/completion.mp3"}}, 6, from));
+        seconds(0.7);
+        if (stage == HairStage::GelHand) return;
+        from = mark();
+        rub("gelHand", "dummyRect2", 255);
+        ASSERT_TRUE(waitForHint("btn4Anim", 2, from));
+        if (stage == HairStage::Dryer) return;
+        from = mark();
+        tap("btn4");
+        ASSERT_TRUE(waitForHint("magAnim", 14, from));
+        tap("magazine");
+        seconds(0.6);
+        if (stage == HairStage::Grid) return;
+        from = mark();
+        tap("grid/tick");
+        ASSERT_TRUE(waitForHint("combAnim", 1, from));
+        for (int n = 0; n <= 4; ++n) {
+            from = mark();
+            if (n == 0)
+                rub("comb", "dummyRect2", 255);
+            else
+                drag("roller" + std::to_string(n), "dummyRect2", 8);
+            if (n < 4) {
+                ASSERT_TRUE(waitForHint("roller" + std::to_string(n + 1) + "Anim", 3, from));
+            } else {
+                ASSERT_TRUE(waitFor("effect", {{"path", "sounds/completion.mp3"}}, 3, from));
+                frames(1);
+            }
+        }
+    }
+
+    std::string sceneFile;  ///< the chapter's main file, whose timeline plays the hints
+};
+
+}  // namespace testing_support
