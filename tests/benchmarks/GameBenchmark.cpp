@@ -68,22 +68,21 @@ void BM_Memory(benchmark::State& state) {
     for (auto _ : state) {
         const std::string command = "/proc/" + std::to_string(::getpid()) + "/exe " + Playthroughs::kMemoryOption;
         std::FILE* child = ::popen(command.c_str(), "r");
-        double v[9] = {0, 0, 0, 0, -1, 0, 0, 0, 0};
-        const int got = child ? std::fscanf(child, "%lf %lf %lf %lf %lf %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3],
-                                            &v[4], &v[5], &v[6], &v[7], &v[8])
+        double v[8] = {0, 0, 0, 0, -1, 0, 0, 0};
+        const int got = child ? std::fscanf(child, "%lf %lf %lf %lf %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3],
+                                            &v[4], &v[5], &v[6], &v[7])
                               : 0;
         const int status = child ? ::pclose(child) : -1;
-        if (got != 9 || status != 0) {
+        if (got != 8 || status != 0) {
             state.SkipWithError("the rounds failed");
             return;
         }
         Figures::value("peak resident, every playthrough twice", v[4] / (1 << 20), "MB", Figures::Goal::AtMost, 100);
-        const double growth = v[2] - v[0], sdl = v[5] * v[6];
-        Figures::value("heap growth, second round over the first, the game's", (growth - sdl) / 1024, "KB",
-                       Figures::Goal::AtMost, 0);
-        Figures::info("  in all, with what SDL keeps of each launch's renderer", growth / 1024, "KB");
+        Figures::value("heap growth, second round over the first", (v[2] - v[0]) / 1024, "KB", Figures::Goal::AtMost,
+                       0);
+        Figures::info("  a launch of the round, on average", (v[2] - v[0]) / v[5], "B");
         Figures::info("  resident growth, second round over the first", (v[3] - v[1]) / 1024, "KB");
-        Figures::value("heap growth in one launch, 1,000 to 12,000 game s", (v[8] - v[7]) / 1024, "KB",
+        Figures::value("heap growth in one launch, 1,000 to 12,000 game s", (v[7] - v[6]) / 1024, "KB",
                        Figures::Goal::AtMost, 0);
     }
 }

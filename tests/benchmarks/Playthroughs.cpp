@@ -8,7 +8,6 @@
 #include <iterator>
 
 #include "GameSession.h"
-#include "hosts/desktop/OffscreenCanvas.h"
 
 namespace {
 
@@ -20,6 +19,15 @@ struct Playthrough {
 const Playthrough kPlaythroughs[] = {
     {"", "way_in.script"},
     {"GamePlaySceneFirst", "chapter1.script"},
+    {"GamePlaySceneSecond", "chapter2.script"},
+    {"GamePlaySceneThird", "chapter3.script"},
+    {"GamePlaySceneFourth", "chapter4.script"},
+    {"GamePlaySceneFifth", "chapter5.script"},
+    {"GamePlaySceneSixth", "chapter6.script"},
+    {"GamePlaySceneSeventh", "chapter7.script"},
+    {"GamePlaySceneEight", "chapter8.script"},
+    {"GamePlaySceneNinth", "chapter9.script"},
+    {"GamePlaySceneTenth", "chapter10.script"},
 };
 
 std::size_t residentBytes() {
@@ -64,18 +72,8 @@ int Playthroughs::memoryRounds(std::FILE* out) {
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    // SDL keeps a little of every software renderer it makes for good; each launch
-    // makes one. What that costs a launch is measured here, to tell it from the game's.
-    const double before = static_cast<double>(mallinfo2().uordblks);
-    constexpr int kCanvases = 8;
-    for (int i = 0; i < kCanvases; ++i) {
-        OffscreenCanvas canvas;
-        canvas.create(960, 640);
-    }
-    malloc_trim(0);
-    const double sdlPerLaunch = (static_cast<double>(mallinfo2().uordblks) - before) / kCanvases;
-    std::fprintf(out, "%.0f %.0f %.0f %.0f %.0f %.0f %d %.0f %.0f\n", heap[0], resident[0], heap[1], resident[1],
-                 static_cast<double>(usage.ru_maxrss) * 1024, sdlPerLaunch, static_cast<int>(std::size(kPlaythroughs)),
-                 longRun[0], longRun[1]);
+    std::fprintf(out, "%.0f %.0f %.0f %.0f %.0f %d %.0f %.0f\n", heap[0], resident[0], heap[1], resident[1],
+                 static_cast<double>(usage.ru_maxrss) * 1024, static_cast<int>(std::size(kPlaythroughs)), longRun[0],
+                 longRun[1]);
     return 0;
 }

@@ -10,9 +10,8 @@ public:
     static double playAll();
     /// Two rounds of playAll in this process (a fresh one: what other benchmarks used
     /// must not count), then one line to `out`: heap in use and resident bytes after
-    /// each round, the peak resident bytes, what SDL itself keeps of each launch, the
-    /// launches a round makes, and heap in use 1,000 and 12,000 game seconds into one
-    /// long launch. The exit status.
+    /// each round, the peak resident bytes, the launches a round makes, and heap in use
+    /// 1,000 and 12,000 game seconds into one long launch. The exit status.
     static int memoryRounds(std::FILE* out);
     /// The option that makes the benchmark program run memoryRounds instead.
     static constexpr const char* kMemoryOption = "--memory-rounds";

@@ -79,8 +79,19 @@ const Screen kScreens[] = {
     {"map", "", "way_in.script", "tap @Button_0"},
     {"chapter 1 mid-painting", "GamePlaySceneFirst", "chapter1.script", "rub @redBrush",
      [] { midRub("redBrush", "girl1Style", 60); }},
+    {"chapter 2 at the contract", "GamePlaySceneSecond", "chapter2.script", "# The seated prince"},
+    {"chapter 3 gathering", "GamePlaySceneThird", "chapter3.script", "drag @item3"},
+    {"chapter 4 mid-rubbing", "GamePlaySceneFourth", "chapter4.script", "rub @brush1 @dummyRect 120",
+     [] { midRub("brush1", "dummyRect", 60); }},
+    {"chapter 5 before the dryer", "GamePlaySceneFifth", "chapter5.script", "# 5. The dryer."},
+    {"chapter 6 before the comb", "GamePlaySceneSixth", "chapter6.script", "# 8. The comb"},
+    {"chapter 7 between turns", "GamePlaySceneSeventh", "chapter7.script", "# Turn 2"},
+    {"chapter 8 mid-makeup", "GamePlaySceneEight", "chapter8.script", "# Girl 2 to the front"},
+    {"chapter 9 mid-dress-up", "GamePlaySceneNinth", "chapter9.script", "# Girl 2 onto the stage"},
+    {"chapter 10 with its pulses", "GamePlaySceneTenth", "chapter10.script", "# The party popper"},
 };
 constexpr int kScreenCount = static_cast<int>(std::size(kScreens));
+constexpr int kShotScreen = 2;  // chapter 1 mid-painting
 
 bool reach(GameSession& session, const Screen& s) {
     if (!session.play({s.scene, GameSession::scriptText(s.script, s.cut)})) return false;
@@ -255,7 +266,7 @@ BENCHMARK(BM_ScreenRender)->DenseRange(0, kScreenCount - 1)->Unit(benchmark::kMi
 
 void BM_Shot(benchmark::State& state) {
     GameSession session;
-    if (!reach(session, kScreens[kScreenCount - 1])) {
+    if (!reach(session, kScreens[kShotScreen])) {
         state.SkipWithError("the play did not reach the screen");
         return;
     }
