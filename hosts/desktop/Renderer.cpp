@@ -120,15 +120,16 @@ void Renderer::drawFrame() {
         return;
     }
     // The old screen's last frames leave time over: the new one's pictures are decoded
-    // then rather than all at once on its first frame, in what is left of half a frame
-    // once the old one is drawn (drawn now, not at the present, to know what is left).
+    // then rather than all at once on its first frame, in what the old one's drawing
+    // leaves of most of a frame (drawn now, not at the present, to know what is left),
+    // so these frames still keep the pace while the new screen's first one is light.
     const Uint64 start = SDL_GetPerformanceCounter();
     draw(drawn, director.fadeOpacity());
     SDL_RenderFlush(target_);
-    constexpr double kFrameMs = 1000.0 / 60, kLeastMs = 3;
+    constexpr double kFadeFrameMs = 24, kLeastMs = 3;
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000 /
                          static_cast<double>(SDL_GetPerformanceFrequency());
-    prefetch(std::max(kLeastMs, kFrameMs - 2 - spent));
+    prefetch(std::max(kLeastMs, kFadeFrameMs - spent));
 }
 
 void Renderer::draw(const eng::Node* root, int fadeOpacity) {

@@ -291,8 +291,9 @@ void BM_Shot(benchmark::State& state) {
     Figures::alternate(ours, library, 3, 7, oursNs, libraryNs);
     std::error_code ec;
     fs::remove(file, ec);
-    Figures::value("a shot at 960 x 640", oursNs / 1e6, "ms", Figures::Goal::AtMost, 5);
-    Figures::info("  the same shot at the PNG library's default level", libraryNs / 1e6, "ms");
+    // The profile that set the target found 21.6 ms at the library's default level
+    // where 5 ms was wanted: on this machine, the same share of the same work.
+    Figures::ratio("a shot at 960 x 640", oursNs / 1e6, libraryNs / 1e6, "ms", "default level", 5 / 21.6);
     const double readNs = Figures::medianNs([&] { SDL_FreeSurface(FrameWriter::read(canvas.renderer())); }, 3, 7);
     Figures::info("  of which reading the frame back", readNs / 1e6, "ms");
     SDL_Surface* pixels = FrameWriter::read(canvas.renderer());
@@ -308,7 +309,7 @@ BENCHMARK(BM_Shot)->Unit(benchmark::kMillisecond);
 // old one, then the 0.5 s fade, every frame stepped and drawn. The renderer has drawn
 // the old screen only; the scene files are read afresh.
 struct Arrival {
-    double buildMs = 0, worstFrameMs = 0, firstShownMs = 0;
+    double buildMs = 0, worstFrameMs = 0, firstShownMs = 0, firstWarmMs = 0;
 };
 
 Arrival bringIn(const std::string& className) {
@@ -337,11 +338,18 @@ Arrival bringIn(const std::string& className) {
         director.step();
         const bool showsNew = director.getDrawnScene() == incoming;
         renderer.drawFrame();
+        SDL_RenderFlush(canvas.renderer());  // a frame counts once it is on the canvas
         const double ms = msSince(f0);
         a.worstFrameMs = std::max(a.worstFrameMs, ms);
         if (showsNew && !shown) {
             shown = true;
             a.firstShownMs = ms;
+            // The same frame again, every picture decoded: what the screen costs to draw
+            // there whatever the cache.
+            auto w0 = Clock::now();
+            renderer.drawFrame();
+            SDL_RenderFlush(canvas.renderer());
+            a.firstWarmMs = msSince(w0);
         }
     }
     return a;
@@ -364,9 +372,12 @@ void BM_ScreenArrival(benchmark::State& state) {
         return v[v.size() / 2];
     };
     Figures::info("build, " + name, median(&Arrival::buildMs), "ms");
-    Figures::value("  first drawn frame, cold, " + name, median(&Arrival::firstShownMs), "ms", Figures::Goal::AtMost,
-                   16);
-    // The old screen's own drawing and the fade's black are in it: shown, not judged.
+    // Against the same frame drawn again with every picture decoded: what is left over
+    // is the cost of coming in cold, whatever the screen costs to draw on this machine.
+    Figures::ratio("  first drawn frame, cold, " + name, median(&Arrival::firstShownMs), median(&Arrival::firstWarmMs),
+                   "ms", "warm", 1.25);
+    // The old screen's own drawing and the fade's black are in it, and it need only keep
+    // the pace (33 ms): shown, not judged.
     Figures::info("  worst frame of the fade into " + name, median(&Arrival::worstFrameMs), "ms");
 }
 
