@@ -11,6 +11,8 @@
 #include <map>
 #include <string>
 
+#include <unistd.h>
+
 #include "Figures.h"
 #include "GameSession.h"
 #include "engine/particles/ParticleSystem.h"
@@ -105,7 +107,7 @@ std::string particleFile(int count) {
 // ns per item of one frame with `count` items of the kind on a running screen.
 double nsPerItem(Kind kind, int count, benchmark::State* state) {
     GameSession::resetProcess();
-    fs::path dir = fs::temp_directory_path() / "braidora-bench-scale";
+    const fs::path dir = fs::temp_directory_path() / ("braidora-bench-scale-" + std::to_string(::getpid()));
     FileUtils::instance().setDefaultRoot(dir.string());
     auto layerPtr = std::make_shared<Layer>();
     layerPtr->init();
@@ -183,6 +185,8 @@ double nsPerItem(Kind kind, int count, benchmark::State* state) {
         ns = Figures::medianNs(frame, calls);
     }
     GameSession::resetProcess();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
     return ns / count;
 }
 

@@ -24,8 +24,17 @@ namespace fs = std::filesystem;
 GameSession::GameSession() {
     // One folder for every session of the process: like the phone's writable folder it
     // is the same path at every launch; a play empties it unless it asks for a later launch.
-    dir_ = fs::temp_directory_path() / ("braidora-bench-" + std::to_string(::getpid()));
+    dir_ = folder();
     fs::create_directories(dir_);
+}
+
+fs::path GameSession::folder() {
+    return fs::temp_directory_path() / ("braidora-bench-" + std::to_string(::getpid()));
+}
+
+void GameSession::removeFolder() {
+    std::error_code ec;
+    fs::remove_all(folder(), ec);
 }
 
 GameSession::~GameSession() {

@@ -33,6 +33,8 @@ public:
     static double gameSeconds();
     /// Every process-wide object back as a fresh process has it.
     static void resetProcess();
+    /// Removes the folder the sessions of this process played in (at the end of the run).
+    static void removeFolder();
 
     /// The game data the build made, and the folder of the playthrough scripts.
     static std::string assets();
@@ -42,6 +44,8 @@ public:
     static std::string scriptText(const std::string& file, const std::string& cut = "");
 
 private:
+    static std::filesystem::path folder();
+
     std::filesystem::path dir_;
     std::unique_ptr<Host> host_;
 };
