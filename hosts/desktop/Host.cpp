@@ -121,10 +121,10 @@ int Host::launch() {
             return 2;
         }
     }
-    if (options_.trace.empty() && options_.traceEvents.empty() && !options_.headless && !script_) {
-        // A long interactive session has nobody reading the trace back.
-        eng::Trace::instance().setKeep(false);
-    }
+    // In memory the trace is only read by the script's waitfor, and only from where it
+    // may still look (the loop lets the rest go); the file gets every event as it comes.
+    // The trace-events file reads the kept events once a frame, then lets them go too.
+    if (!script_ && !traceEvents_) eng::Trace::instance().setKeep(false);
 
     if (!options_.record.empty()) {
         std::error_code same;
@@ -257,6 +257,14 @@ void Host::saveRecording(bool last) {
         std::fprintf(stderr, "recording %s could not be written: %s\n", options_.record.c_str(), why.c_str());
 }
 
+void Host::forgetReadTrace() {
+    if (!player_ && !traceEvents_) return;
+    std::size_t needed = eng::Trace::instance().recorded();
+    if (player_) needed = std::min(needed, player_->oldestNeeded());
+    if (traceEvents_) needed = std::min(needed, traceEvents_->nextNeeded());
+    eng::Trace::instance().forgetBefore(needed);
+}
+
 int Host::loop() {
     auto& director = eng::Director::instance();
     std::int64_t limit = -1;
@@ -291,6 +299,7 @@ int Host::loop() {
         if (director.isAnimating()) director.step();
         trace_.flush();
         if (traceEvents_) traceEvents_->update();
+        forgetReadTrace();
         if (frame % 30 == 29) saveRecording(false);
 
         if (window_) {

@@ -1,5 +1,6 @@
 #include "hosts/desktop/TraceEventsFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -84,10 +85,11 @@ void TraceEventsFile::put(const std::string& object) {
 
 void TraceEventsFile::update() {
     if (!file_) return;
-    const auto& events = eng::Trace::instance().events();
-    if (next_ > events.size()) next_ = 0;  // the trace was cleared
+    const auto& trace = eng::Trace::instance();
+    if (next_ > trace.recorded()) next_ = 0;  // the trace was cleared
+    next_ = std::max(next_, trace.firstKept());
     std::vector<std::string> out;
-    for (; next_ < events.size(); ++next_) format_.add(events[next_], out);
+    for (; next_ < trace.recorded(); ++next_) format_.add(trace.events()[next_ - trace.firstKept()], out);
     for (const std::string& o : out) put(o);
     std::fflush(file_);
 }

@@ -20,6 +20,8 @@ public:
     bool open(const std::string& path, std::string& why);
     /// Writes the events the trace has recorded since the last call.
     void update();
+    /// The number of the first trace event not yet written: the ones before it may go.
+    std::size_t nextNeeded() const { return next_; }
     /// Ends the spans still open at the trace's time, closes the array and the file.
     void close();
 
@@ -32,6 +34,6 @@ private:
     TraceEventFormat format_;
     std::FILE* file_ = nullptr;
     std::string path_;
-    std::size_t next_ = 0;  // the first event of the trace not yet written
+    std::size_t next_ = 0;  // the number of the first event of the trace not yet written
     bool first_ = true;
 };
