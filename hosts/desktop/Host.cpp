@@ -27,9 +27,11 @@
 #include "hosts/desktop/FrameWriter.h"
 #include "hosts/desktop/HostCapture.h"
 #include "hosts/desktop/MixerAudio.h"
+#include "hosts/desktop/Monkey.h"
 #include "hosts/desktop/OffscreenCanvas.h"
 #include "hosts/desktop/Renderer.h"
 #include "hosts/desktop/ScriptPlayer.h"
+#include "hosts/desktop/ScriptWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -155,10 +157,7 @@ int Host::launch() {
     eng::ScreenCapture::instance().setBackend(std::move(capture));
     eng::Application::setUrlOpener([](const std::string& url) { eng::log("url %s is not opened here", url.c_str()); });
 
-    if (script_)
-        player_ = std::make_unique<ScriptPlayer>(*script_, hooks_, [this](const std::string& file, std::string& why) {
-            return shoot(file, why);
-        });
+    if (int status = setUpPlay(); status != 0) return status;
 
     if (!options_.scene.empty()) {
         std::string name = options_.scene;
@@ -176,6 +175,72 @@ int Host::launch() {
         SDL_SetWindowTitle(window_, title.c_str());
     }
     return 0;
+}
+
+int Host::setUpPlay() {
+    if (!options_.record.empty()) {
+        record_ = std::make_unique<ScriptWriter>();
+        std::string why;
+        if (!record_->open(options_.record, why)) {
+            std::fprintf(stderr, "record file %s cannot be written: %s\n", options_.record.c_str(), why.c_str());
+            return 2;
+        }
+        // What plays the record again: the same start, seed and length.
+        std::string again = "braidora --headless --watch --seed " + std::to_string(options_.seed);
+        if (!options_.scene.empty()) again += " --scene " + options_.scene;
+        if (options_.seconds) {
+            char secs[32];
+            std::snprintf(secs, sizeof secs, "%g", *options_.seconds);
+            again += std::string(" --seconds ") + secs;
+        }
+        if (options_.monkey) record_->comment("monkey seed " + std::to_string(*options_.monkey));
+        record_->comment("replay: " + again + " --script FILE");
+    }
+    if (options_.monkey) {
+        monkey_ = std::make_unique<Monkey>(static_cast<std::uint64_t>(*options_.monkey));
+        script_ = InputScript{};
+        // Nothing waits for an event, and an endless run must not keep every one.
+        eng::Trace::instance().setKeep(false);
+    }
+    if (script_) {
+        player_ = std::make_unique<ScriptPlayer>(*script_, hooks_, [this](const std::string& file, std::string& why) {
+            return shoot(file, why);
+        });
+        if (monkey_) player_->setSource([this](ScriptCommand& next) { return monkeyCommand(next); });
+    }
+    if (options_.watch) {
+        watch_ = std::make_unique<FailureWatch>();
+        FailureWatch* watch = watch_.get();
+        trace_.setWatch([watch](const eng::TraceEvent& e, const std::string& line) { watch->see(e, line); });
+        if (player_) player_->setTouchSeen([watch](bool down) { watch->touched(down); });
+    }
+    return 0;
+}
+
+bool Host::monkeyCommand(ScriptCommand& next) {
+    const std::string line = monkey_->next(ScriptPlayer::sceneOnScreen());
+    InputScript one;
+    std::string error;
+    const std::string name = options_.record.empty() ? "monkey" : options_.record;
+    if (!InputScript::parse(line, name, one, error) || one.commands().size() != 1) {
+        // The monkey writes only lines it knows; one that does not read is its own bug.
+        std::fprintf(stderr, "the monkey wrote a line that does not read: %s (%s)\n", line.c_str(), error.c_str());
+        return false;
+    }
+    if (record_) record_->line(line);
+    next = one.commands().front();
+    // Numbered as in the record, whose two comment lines come first.
+    next.line = ++recordedLines_ + 2;
+    return true;
+}
+
+bool Host::watched() {
+    if (!watch_) return true;
+    watch_->frame(eng::Clock::now());
+    if (!watch_->failed()) return true;
+    std::string who = options_.monkey ? "seed " + std::to_string(*options_.monkey) : "script " + options_.script;
+    std::fprintf(stderr, "failure: %s: %s: %s\n", watch_->kind().c_str(), who.c_str(), watch_->detail().c_str());
+    return false;
 }
 
 void Host::installAndroidSide() {
@@ -211,11 +276,17 @@ int Host::loop() {
                 std::fprintf(stderr, "%s\n", player_->error().c_str());
                 return 3;
             }
-            if (status == ScriptPlayer::Status::Finished) break;
+            // Watched with a length, a script that has ended leaves the game to run on:
+            // a fault may show only after the last touch.
+            if (status == ScriptPlayer::Status::Finished && !(watch_ && options_.seconds)) break;
         }
         if (hooks_.tick) hooks_.tick();
         if (director.isAnimating()) director.step();
         trace_.flush();
+        if (!watched()) {
+            played();
+            return 4;
+        }
 
         if (window_) {
             renderer_->drawFrame();
@@ -232,7 +303,13 @@ int Host::loop() {
             capture_->deliver(offscreen_->renderer());
         }
     }
+    played();
     return 0;
+}
+
+void Host::played() {
+    // Random play reports its length, which is what a batch of runs adds up.
+    if (options_.monkey) std::fprintf(stderr, "played: %.3f s\n", eng::Clock::now());
 }
 
 bool Host::shoot(const std::string& file, std::string& why) {
@@ -333,6 +410,9 @@ void Host::shutdown() {
     }
     eng::Audio::instance().setBackend(nullptr);
     player_.reset();
+    monkey_.reset();
+    if (record_) record_->close();
+    record_.reset();
     // The bridge outlives the host: it must not call into a stand-in that is gone.
     NDKHelper::SetNativeSide(nullptr);
     hooks_ = HostHooks{};

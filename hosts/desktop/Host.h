@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "hosts/desktop/FailureWatch.h"
 #include "hosts/desktop/HostHooks.h"
 #include "hosts/desktop/HostOptions.h"
 #include "hosts/desktop/InputScript.h"
@@ -17,9 +18,11 @@ struct SDL_Window;
 struct SDL_Renderer;
 class AndroidSide;
 class HostCapture;
+class Monkey;
 class OffscreenCanvas;
 class Renderer;
 class ScriptPlayer;
+class ScriptWriter;
 
 class Host {
 public:
@@ -32,7 +35,8 @@ public:
     HostHooks& hooks() { return hooks_; }
 
     /// Launches and plays; the exit status (0 done, 1 no screen could be opened,
-    /// 2 bad option or script line, 3 a script command could not be carried out).
+    /// 2 bad option or script line, 3 a script command could not be carried out,
+    /// 4 the watch found a fault).
     int run();
 
 private:
@@ -46,6 +50,13 @@ private:
     void writableFolder();
     /// Messages of the game go to the stand-in, its replies and drawing come back through the hooks.
     void installAndroidSide();
+    /// Random play, the watch and the record of the input, as the options ask.
+    int setUpPlay();
+    /// The monkey's next line, read as a script line; false at its end.
+    bool monkeyCommand(ScriptCommand& next);
+    /// After a frame: false (and the failure said) once the watch has found a fault.
+    bool watched();
+    void played();
 
     HostOptions options_;
     HostHooks hooks_;
@@ -58,6 +69,10 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<ScriptPlayer> player_;
     std::unique_ptr<AndroidSide> android_;
+    std::unique_ptr<Monkey> monkey_;
+    std::unique_ptr<ScriptWriter> record_;
+    std::unique_ptr<FailureWatch> watch_;
+    int recordedLines_ = 0;
     HostCapture* capture_ = nullptr;  // owned by the engine's screen capture
     bool touching_ = false;
     bool minimised_ = false;

@@ -41,7 +41,7 @@ bool windowSize(const char* text, int& w, int& h) {
 const char* HostOptions::usage() {
     return "usage: braidora [--headless] [--script FILE] [--seconds N] [--trace FILE] [--writable DIR]\n"
            "                [--assets DIR] [--seed N] [--scene NAME] [--window WxH] [--banner PX]\n"
-           "                [--interstitial S] [--help]";
+           "                [--interstitial S] [--monkey SEED] [--record FILE] [--watch] [--help]";
 }
 
 std::string HostOptions::helpText() {
@@ -61,18 +61,31 @@ std::string HostOptions::helpText() {
            "                   a tenth of the window height; 0: the banner never answers)\n"
            "  --interstitial S headless, the stand-in interstitial closes by itself after S seconds of\n"
            "                   game time (default 2; in a window, click its X); negative: none is shown\n"
+           "  --monkey SEED    random taps, drags, rubs, holds, back keys and pauses from SEED, for\n"
+           "                   --seconds (default 120); the game's own --seed is SEED unless given; watches\n"
+           "                   the run as --watch does\n"
+           "  --record FILE    write the input played as an input script that plays the run again\n"
+           "  --watch          stop with status 4 at the first fault: a missing node, animation or file, a\n"
+           "                   trace line that is not JSON, a scene change that never enters, a screen\n"
+           "                   that answers no touch for a minute, memory that keeps growing; a script\n"
+           "                   that ends early idles on to --seconds\n"
            "script commands (one a line, '#' starts a comment; @PATH is NAME, #N or [PICTURE] joined by '/'):\n" +
            ScriptVerb::helpText() +
            "exit status: 0 done, 1 no window could be opened, 2 bad option or script line,\n"
-           "             3 a script command could not be carried out";
+           "             3 a script command could not be carried out, 4 a fault was found (--watch, --monkey)";
 }
 
 bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std::string& error) {
     out = HostOptions{};
+    bool seeded = false;
     for (int i = 1; i < argc; ++i) {
         std::string opt = argv[i];
         if (opt == "--headless") {
             out.headless = true;
+            continue;
+        }
+        if (opt == "--watch") {
+            out.watch = true;
             continue;
         }
         if (opt == "--help" || opt == "-h") {
@@ -81,7 +94,7 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
         }
         static const char* const withValue[] = {"--script", "--seconds", "--trace", "--writable", "--assets",
                                                 "--seed",   "--scene",   "--window", "--banner",
-                                                "--interstitial"};
+                                                "--interstitial", "--monkey", "--record"};
         bool known = false;
         for (const char* o : withValue) known = known || opt == o;
         if (!known) {
@@ -93,7 +106,8 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
             return false;
         }
         const char* value = argv[++i];
-        if (opt == "--script" || opt == "--trace" || opt == "--writable" || opt == "--assets" || opt == "--scene") {
+        if (opt == "--script" || opt == "--trace" || opt == "--writable" || opt == "--assets" || opt == "--scene" ||
+            opt == "--record") {
             if (!*value) {
                 error = opt + " needs a value";
                 return false;
@@ -102,6 +116,7 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
                                  : opt == "--trace"    ? out.trace
                                  : opt == "--writable" ? out.writable
                                  : opt == "--assets"   ? out.assets
+                                 : opt == "--record"   ? out.record
                                                        : out.scene;
             field = value;
         } else if (opt == "--seconds") {
@@ -116,6 +131,14 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
                 error = "--seed needs a whole number, not '" + std::string(value) + "'";
                 return false;
             }
+            seeded = true;
+        } else if (opt == "--monkey") {
+            long seed = 0;
+            if (!integer(value, seed) || seed < 0) {
+                error = "--monkey needs a whole number from 0 as its seed, not '" + std::string(value) + "'";
+                return false;
+            }
+            out.monkey = seed;
         } else if (opt == "--banner") {
             long px = 0;
             // The same bound as a window side: no banner is taller than the window.
@@ -133,6 +156,16 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
             error = "--window needs WIDTHxHEIGHT (16 to 8192 pixels each), not '" + std::string(value) + "'";
             return false;
         }
+    }
+    if (out.monkey) {
+        if (!out.script.empty()) {
+            error = "--monkey plays instead of a script; give one of --monkey and --script";
+            return false;
+        }
+        out.headless = true;
+        out.watch = true;
+        if (!seeded) out.seed = *out.monkey;
+        if (!out.seconds) out.seconds = 120;
     }
     return true;
 }

@@ -77,8 +77,15 @@ ScriptPlayer::Status ScriptPlayer::feed() {
             ++waited_;
             return Status::Running;
         }
-        if (next_ >= script_.commands().size()) return Status::Finished;
-        if (!start(script_.commands()[next_++])) return Status::Failed;
+        if (next_ < script_.commands().size()) {
+            if (!start(script_.commands()[next_++])) return Status::Failed;
+            continue;
+        }
+        if (!source_) return Status::Finished;
+        ScriptCommand more;
+        if (!source_(more)) return Status::Finished;
+        fed_ = std::move(more);
+        if (!start(fed_)) return Status::Failed;
     }
 }
 
@@ -178,6 +185,7 @@ bool ScriptPlayer::takenAboveTheGame(const Step& s) {
 void ScriptPlayer::perform(const Step& s) {
     if ((s.kind == Step::Down || s.kind == Step::Move || s.kind == Step::Up) && takenAboveTheGame(s)) return;
     auto& events = eng::EventDispatcher::instance();
+    if (touchSeen_ && (s.kind == Step::Down || s.kind == Step::Move || s.kind == Step::Up)) touchSeen_(s.kind == Step::Down);
     switch (s.kind) {
         case Step::Idle:
             break;

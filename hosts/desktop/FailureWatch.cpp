@@ -1,0 +1,102 @@
+#include "hosts/desktop/FailureWatch.h"
+
+#include <jansson.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/base/Trace.h"
+
+namespace {
+
+std::string seconds(double t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f s", t);
+    return buf;
+}
+
+}  // namespace
+
+const std::vector<std::string>& FailureWatch::kinds() {
+    static const std::vector<std::string> all = {"crash", "missing", "bad-json", "never-entered", "stuck", "memory"};
+    return all;
+}
+
+void FailureWatch::fail(std::string kind, std::string detail) {
+    if (failed()) return;  // the first fault is the one to shrink
+    kind_ = std::move(kind);
+    detail_ = "at " + seconds(now_) + ": " + std::move(detail);
+}
+
+void FailureWatch::see(const eng::TraceEvent& e, const std::string& line) {
+    now_ = std::max(now_, e.t);
+    json_error_t error;
+    json_t* parsed = json_loadb(line.data(), line.size(), 0, &error);
+    const bool object = parsed && json_is_object(parsed);
+    json_decref(parsed);
+    if (!object) fail("bad-json", "trace line '" + line + "'" + (parsed ? " is not an object" : ": " + std::string(error.text)));
+
+    if (e.type == "missing") fail("missing", e.text("kind") + " " + e.text("name"));
+    if (e.type == "scene") {
+        if (!pending_) {
+            pending_ = true;
+            pendingSince_ = e.t;
+            pendingName_ = e.text("name");
+        }
+    } else if (e.type == "entered") {
+        pending_ = false;
+        screen_ = e.text("name");
+    }
+    // A log line is the engine talking to itself, not the screen answering the player.
+    if (e.type != "log") {
+        answeredAt_ = e.t;
+        presses_ = 0;
+    }
+}
+
+void FailureWatch::touched(bool down) {
+    if (down) ++presses_;
+}
+
+void FailureWatch::frame(double now) {
+    now_ = now;
+    if (pending_ && now - pendingSince_ > kEnterLimit)
+        fail("never-entered", "the change to " + pendingName_ + " asked at " + seconds(pendingSince_) +
+                                  " has not entered");
+    if (presses_ >= kStuckPresses && now - answeredAt_ > kStuckLimit)
+        fail("stuck", screen_ + " answered none of " + std::to_string(presses_) + " presses since " +
+                          seconds(answeredAt_));
+    if (now >= nextSample_) {
+        nextSample_ = now + kSampleEvery;
+        sample(now, residentBytes());
+    }
+}
+
+void FailureWatch::sample(double now, std::int64_t bytes) {
+    now_ = now;
+    if (bytes <= 0) return;
+    samples_.push_back(bytes);
+    if (samples_.size() >= kMaxSamples) {
+        // Halve the count, each pair kept as its larger one: a peak is never lost.
+        for (std::size_t i = 0; i + 1 < samples_.size(); i += 2) samples_[i / 2] = std::max(samples_[i], samples_[i + 1]);
+        samples_.resize(samples_.size() / 2);
+    }
+    // A trend needs a few samples on each side.
+    if (samples_.size() < 8) return;
+    const auto half = samples_.begin() + static_cast<std::ptrdiff_t>(samples_.size() / 2);
+    const std::int64_t early = *std::max_element(samples_.begin(), half);
+    const std::int64_t late = *std::min_element(half, samples_.end());
+    if (late > early + kGrowthBytes)
+        fail("memory", "resident memory " + std::to_string(late >> 20) + " MiB all through the second half, " +
+                           std::to_string(early >> 20) + " MiB at most in the first");
+}
+
+std::int64_t FailureWatch::residentBytes() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    long long total = 0, resident = 0;
+    const bool ok = std::fscanf(f, "%lld %lld", &total, &resident) == 2;
+    std::fclose(f);
+    return ok ? resident * static_cast<std::int64_t>(sysconf(_SC_PAGESIZE)) : 0;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Watches a run for the faults random play looks for, from the event trace as it
+// is written and the touches the game receives, and names the first one found:
+//   missing        the game asked for a node, animation or file that is not there
+//   bad-json       a trace line that does not read back as one JSON object
+//   never-entered  a scene change asked for that has not entered after kEnterLimit
+//   stuck          touches on one screen for kStuckLimit of game time, and no answer
+//                  of any kind (sound, timeline, setting, message, scene change)
+//   memory         resident memory still rising through the second half of the run
+// A crash (or a sanitizer's report) ends the process; whoever started it sees that.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+struct TraceEvent;
+}
+
+class FailureWatch {
+public:
+    /// A fade takes half a second; this is ten of them.
+    static constexpr double kEnterLimit = 5;
+    static constexpr double kStuckLimit = 60;
+    /// Presses a stuck screen must have had in that time.
+    static constexpr int kStuckPresses = 10;
+    /// Memory: sampled this often, after the first screens have loaded what they keep.
+    static constexpr double kSampleEvery = 5, kWarmUp = 30;
+    /// Growth the second half of the samples must all stay above the first half's peak by.
+    static constexpr std::int64_t kGrowthBytes = 48ll << 20;
+
+    /// Every event with the line written for it.
+    void see(const eng::TraceEvent& e, const std::string& line);
+    /// A touch (down, move or up) reached the game.
+    void touched(bool down);
+    /// Once a frame, after the frame has stepped; `now` in game seconds.
+    void frame(double now);
+    /// Resident memory in bytes as the system counts it (0 where it cannot say).
+    static std::int64_t residentBytes();
+    /// A memory sample taken by hand (tests; the watch takes its own in `frame`).
+    void sample(double now, std::int64_t bytes);
+
+    bool failed() const { return !kind_.empty(); }
+    const std::string& kind() const { return kind_; }
+    const std::string& detail() const { return detail_; }
+
+    /// The kinds above, in that order.
+    static const std::vector<std::string>& kinds();
+
+private:
+    void fail(std::string kind, std::string detail);
+
+    std::string kind_, detail_;
+    double now_ = 0;
+    // The oldest scene change not entered yet.
+    bool pending_ = false;
+    double pendingSince_ = 0;
+    std::string pendingName_;
+    // The last answer of the game, and the presses since.
+    double answeredAt_ = 0;
+    int presses_ = 0;
+    std::string screen_;
+    double nextSample_ = kWarmUp;
+    // Few enough for any run: past this, each pair of samples is folded into one.
+    static constexpr std::size_t kMaxSamples = 256;
+    std::vector<std::int64_t> samples_;
+};
