@@ -82,14 +82,22 @@ void FailureWatch::sample(double now, std::int64_t bytes) {
         for (std::size_t i = 0; i + 1 < samples_.size(); i += 2) samples_[i / 2] = std::max(samples_[i], samples_[i + 1]);
         samples_.resize(samples_.size() / 2);
     }
-    // A trend needs a few samples on each side.
-    if (samples_.size() < 8) return;
-    const auto half = samples_.begin() + static_cast<std::ptrdiff_t>(samples_.size() / 2);
-    const std::int64_t early = *std::max_element(samples_.begin(), half);
-    const std::int64_t late = *std::min_element(half, samples_.end());
-    if (late > early + kGrowthBytes)
-        fail("memory", "resident memory " + std::to_string(late >> 20) + " MiB all through the second half, " +
-                           std::to_string(early >> 20) + " MiB at most in the first");
+    // A trend needs a few samples in each quarter.
+    const std::size_t n = samples_.size();
+    if (n < 16) return;
+    std::int64_t means[4];
+    for (std::size_t q = 0; q < 4; ++q) {
+        std::int64_t sum = 0;
+        for (std::size_t i = n * q / 4; i < n * (q + 1) / 4; ++i) sum += samples_[i];
+        means[q] = sum / static_cast<std::int64_t>(n * (q + 1) / 4 - n * q / 4);
+    }
+    // One rise lifts at most two quarters' means (the one it falls in and the next);
+    // three rises in a row is memory that keeps growing.
+    for (std::size_t q = 1; q < 4; ++q)
+        if (means[q] <= means[q - 1] + kGrowthBytes) return;
+    fail("memory", "resident memory rising through the run: " + std::to_string(means[0] >> 20) + ", " +
+                       std::to_string(means[1] >> 20) + ", " + std::to_string(means[2] >> 20) + " then " +
+                       std::to_string(means[3] >> 20) + " MiB on average in its quarters");
 }
 
 std::int64_t FailureWatch::residentBytes() {

@@ -6,7 +6,9 @@
 //   never-entered  a scene change asked for that has not entered after kEnterLimit
 //   stuck          touches on one screen for kStuckLimit of game time, and no answer
 //                  of any kind (sound, timeline, setting, message, scene change)
-//   memory         resident memory still rising through the second half of the run
+//   memory         resident memory that keeps rising: the mean of each quarter of the
+//                  samples well above the one before (one rise, a screen loading
+//                  what it keeps, is not growth)
 // A crash (or a sanitizer's report) ends the process; whoever started it sees that.
 #include <cstddef>
 #include <cstdint>
@@ -26,8 +28,8 @@ public:
     static constexpr int kStuckPresses = 10;
     /// Memory: sampled this often, after the first screens have loaded what they keep.
     static constexpr double kSampleEvery = 5, kWarmUp = 30;
-    /// Growth the second half of the samples must all stay above the first half's peak by.
-    static constexpr std::int64_t kGrowthBytes = 48ll << 20;
+    /// The rise from one quarter's mean to the next's that counts as growth.
+    static constexpr std::int64_t kGrowthBytes = 8ll << 20;
 
     /// Every event with the line written for it.
     void see(const eng::TraceEvent& e, const std::string& line);
