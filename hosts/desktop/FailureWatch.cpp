@@ -10,6 +10,20 @@
 
 namespace {
 
+// A sanitizer's allocator holds freed memory back on purpose (its quarantine), so
+// resident memory under it rises without the game keeping anything.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAllocatorHoldsMemory = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAllocatorHoldsMemory = true;
+#else
+constexpr bool kAllocatorHoldsMemory = false;
+#endif
+#else
+constexpr bool kAllocatorHoldsMemory = false;
+#endif
+
 std::string seconds(double t) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f s", t);
@@ -69,7 +83,7 @@ void FailureWatch::frame(double now) {
                           seconds(answeredAt_));
     if (now >= nextSample_) {
         nextSample_ = now + kSampleEvery;
-        sample(now, residentBytes());
+        if (!kAllocatorHoldsMemory) sample(now, residentBytes());
     }
 }
 

@@ -8,7 +8,8 @@
 //                  of any kind (sound, timeline, setting, message, scene change)
 //   memory         resident memory that keeps rising: the mean of each quarter of the
 //                  samples well above the one before (one rise, a screen loading
-//                  what it keeps, is not growth)
+//                  what it keeps, is not growth); not judged under AddressSanitizer,
+//                  whose allocator keeps freed memory back
 // A crash (or a sanitizer's report) ends the process; whoever started it sees that.
 #include <cstddef>
 #include <cstdint>
