@@ -62,14 +62,24 @@ void FailureWatch::see(const eng::TraceEvent& e, const std::string& line) {
         pending_ = false;
         screen_ = e.text("name");
     }
-    // A log line is the engine talking to itself, not the screen answering the player.
-    if (e.type != "log") {
+    // A log line is the engine talking to itself, not the screen answering the player;
+    // a new screen starts afresh.
+    const bool answer = e.type != "log" && touchedYet_ && e.t <= lastTouch_ + kAnswerWindow;
+    if (answer || e.type == "entered") {
         answeredAt_ = e.t;
-        presses_ = 0;
+        presses_ = backKeys_ = 0;
     }
 }
 
-void FailureWatch::touched(bool down) {
+void FailureWatch::backKey(double now) {
+    touchedYet_ = true;
+    lastTouch_ = now;
+    ++backKeys_;
+}
+
+void FailureWatch::touched(bool down, double now) {
+    touchedYet_ = true;
+    lastTouch_ = now;
     if (down) ++presses_;
 }
 
@@ -78,9 +88,9 @@ void FailureWatch::frame(double now) {
     if (pending_ && now - pendingSince_ > kEnterLimit)
         fail("never-entered", "the change to " + pendingName_ + " asked at " + seconds(pendingSince_) +
                                   " has not entered");
-    if (presses_ >= kStuckPresses && now - answeredAt_ > kStuckLimit)
-        fail("stuck", screen_ + " answered none of " + std::to_string(presses_) + " presses since " +
-                          seconds(answeredAt_));
+    if (presses_ >= kStuckPresses && backKeys_ >= kStuckBackKeys && now - answeredAt_ > kStuckLimit)
+        fail("stuck", screen_ + " answered none of " + std::to_string(presses_) + " presses and " +
+                          std::to_string(backKeys_) + " back keys since " + seconds(answeredAt_));
     if (now >= nextSample_) {
         nextSample_ = now + kSampleEvery;
         if (!kAllocatorHoldsMemory) sample(now, residentBytes());

@@ -4,8 +4,12 @@
 //   missing        the game asked for a node, animation or file that is not there
 //   bad-json       a trace line that does not read back as one JSON object
 //   never-entered  a scene change asked for that has not entered after kEnterLimit
-//   stuck          touches on one screen for kStuckLimit of game time, and no answer
-//                  of any kind (sound, timeline, setting, message, scene change)
+//   stuck          presses and the back key on one screen for kStuckLimit of game
+//                  time, and none answered: no event (sound, timeline, setting,
+//                  message, scene change) within kAnswerWindow of a touch or key;
+//                  what a screen does on its own, idle sounds and animations,
+//                  answers nobody. A modal dialog answers only its own buttons and
+//                  the back key, so presses alone elsewhere do not make it stuck.
 //   memory         resident memory that keeps rising: the mean of each quarter of the
 //                  samples well above the one before (one rise, a screen loading
 //                  what it keeps, is not growth); not judged under AddressSanitizer,
@@ -25,8 +29,9 @@ public:
     /// A fade takes half a second; this is ten of them.
     static constexpr double kEnterLimit = 5;
     static constexpr double kStuckLimit = 60;
-    /// Presses a stuck screen must have had in that time.
-    static constexpr int kStuckPresses = 10;
+    static constexpr double kAnswerWindow = 0.2;
+    /// Presses and back keys a stuck screen must have had in that time.
+    static constexpr int kStuckPresses = 10, kStuckBackKeys = 1;
     /// Memory: sampled this often, after the first screens have loaded what they keep.
     static constexpr double kSampleEvery = 5, kWarmUp = 30;
     /// The rise from one quarter's mean to the next's that counts as growth.
@@ -34,8 +39,10 @@ public:
 
     /// Every event with the line written for it.
     void see(const eng::TraceEvent& e, const std::string& line);
-    /// A touch (down, move or up) reached the game.
-    void touched(bool down);
+    /// A touch (down, move or up) reached the game at game time `now`.
+    void touched(bool down, double now);
+    /// The back key reached the game at game time `now`.
+    void backKey(double now);
     /// Once a frame, after the frame has stepped; `now` in game seconds.
     void frame(double now);
     /// Resident memory in bytes as the system counts it (0 where it cannot say).
@@ -61,7 +68,9 @@ private:
     std::string pendingName_;
     // The last answer of the game, and the presses since.
     double answeredAt_ = 0;
-    int presses_ = 0;
+    int presses_ = 0, backKeys_ = 0;
+    bool touchedYet_ = false;
+    double lastTouch_ = 0;
     std::string screen_;
     double nextSample_ = kWarmUp;
     // Few enough for any run: past this, each pair of samples is folded into one.

@@ -216,7 +216,14 @@ int Host::setUpPlay() {
         watch_ = std::make_unique<FailureWatch>();
         FailureWatch* watch = watch_.get();
         trace_.setWatch([watch](const eng::TraceEvent& e, const std::string& line) { watch->see(e, line); });
-        if (player_) player_->setTouchSeen([watch](bool down) { watch->touched(down); });
+        if (player_)
+            player_->setInputSeen([watch](ScriptPlayer::Input input) {
+                const double now = eng::Trace::instance().now();
+                if (input == ScriptPlayer::Input::Back)
+                    watch->backKey(now);
+                else
+                    watch->touched(input == ScriptPlayer::Input::Down, now);
+            });
     }
     return 0;
 }

@@ -12,6 +12,10 @@ namespace {
 
 constexpr float kWidth = 960, kHeight = 640;
 
+// What is drawn last lies on top: a popup or dialog over a busy screen. A share of
+// the aims goes to the last few of them, so the monkey also answers dialogs.
+constexpr std::uint64_t kOnTop = 8, kOnTopShare = 3;
+
 // Smaller than this a finger cannot aim at it; larger than this share of the
 // screen it is a backdrop, which any point hits anyway.
 constexpr float kSmallest = 6;
@@ -24,8 +28,8 @@ struct Share {
     int weight;
 };
 constexpr Share kShares[] = {
-    {Kind::Tap, 38},    {Kind::Drag, 14},     {Kind::Rub, 8},   {Kind::Hold, 6},  {Kind::AnyTap, 10},
-    {Kind::OffScreen, 4}, {Kind::Back, 3},    {Kind::Burst, 4}, {Kind::Pause, 10}, {Kind::LongPause, 3},
+    {Kind::Tap, 36},    {Kind::Drag, 14},     {Kind::Rub, 8},   {Kind::Hold, 6},  {Kind::AnyTap, 10},
+    {Kind::OffScreen, 4}, {Kind::Back, 5},    {Kind::Burst, 4}, {Kind::Pause, 10}, {Kind::LongPause, 3},
 };
 
 void collect(const eng::Node* n, std::vector<eng::Vec2>& out) {
@@ -83,6 +87,7 @@ eng::Vec2 Monkey::anyPoint() {
 
 eng::Vec2 Monkey::pick(const std::vector<eng::Vec2>& targets) {
     if (targets.empty()) return anyPoint();
+    if (targets.size() > kOnTop && below(kOnTopShare) == 0) return targets[targets.size() - 1 - below(kOnTop)];
     return targets[below(targets.size())];
 }
 

@@ -30,7 +30,8 @@ public:
     std::uint64_t below(std::uint64_t n);
 
     /// What a finger would aim at: nodes shown on the screen, neither too small to
-    /// hit nor as large as the screen (a backdrop), their centres on the screen.
+    /// hit nor as large as the screen (a backdrop), their centres on the screen, in
+    /// drawing order (the last on top).
     static std::vector<eng::Vec2> targets(const eng::Node* scene);
 
 private:

@@ -185,7 +185,11 @@ bool ScriptPlayer::takenAboveTheGame(const Step& s) {
 void ScriptPlayer::perform(const Step& s) {
     if ((s.kind == Step::Down || s.kind == Step::Move || s.kind == Step::Up) && takenAboveTheGame(s)) return;
     auto& events = eng::EventDispatcher::instance();
-    if (touchSeen_ && (s.kind == Step::Down || s.kind == Step::Move || s.kind == Step::Up)) touchSeen_(s.kind == Step::Down);
+    if (inputSeen_ && s.kind != Step::Idle && s.kind != Step::Native)
+        inputSeen_(s.kind == Step::Down   ? Input::Down
+                   : s.kind == Step::Move ? Input::Move
+                   : s.kind == Step::Up   ? Input::Up
+                                          : Input::Back);
     switch (s.kind) {
         case Step::Idle:
             break;

@@ -44,9 +44,10 @@ public:
     enum class Touch { Down, Move, Up };
     /// Whole frames in `seconds` of game time.
     static std::int64_t framesFor(double seconds);
-    /// Called with every touch the game itself receives (not a view over it).
-    using TouchSeen = std::function<void(bool down)>;
-    void setTouchSeen(TouchSeen seen) { touchSeen_ = std::move(seen); }
+    /// Called with every touch the game itself receives (not a view over it) and every back key.
+    enum class Input { Down, Move, Up, Back };
+    using InputSeen = std::function<void(Input)>;
+    void setInputSeen(InputSeen seen) { inputSeen_ = std::move(seen); }
     /// One touch event, in a frame of its own.
     void touch(Touch phase, eng::Vec2 at);
     /// `frames` frames pass with nothing done (planned as a count, whatever its size).
@@ -99,6 +100,6 @@ private:
     std::int64_t waited_ = 0, waitLimit_ = 0;
     bool failed_ = false;
     bool touchTaken_ = false;
-    TouchSeen touchSeen_;  // the touch down now went to a view over the game
+    InputSeen inputSeen_;  // the touch down now went to a view over the game
     std::string error_;
 };

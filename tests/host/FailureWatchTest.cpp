@@ -23,12 +23,15 @@ struct Case {
 
 void see(FailureWatch& w, const eng::TraceEvent& e) { w.see(e, e.toJsonLine()); }
 
-// Presses every half second from `from` to `to`, a frame stepped after each.
-void press(FailureWatch& w, double from, double to) {
+// Presses every half second from `from` to `to`, a frame stepped after each; the
+// screen does something on its own a third of a second after each press.
+void press(FailureWatch& w, double from, double to, bool idleAnimation = false, bool backKeys = true) {
     for (double t = from; t <= to; t += 0.5) {
-        w.touched(true);
-        w.touched(false);
+        if (backKeys && static_cast<int>(t * 2) % 40 == 0) w.backKey(t);
+        w.touched(true, t);
+        w.touched(false, t + 1.0 / 30);
         w.frame(t);
+        if (idleAnimation) see(w, event(t + 0.35, "timeline", {{"file", "girl.csb"}, {"anim", "blink"}}));
     }
 }
 
@@ -72,15 +75,38 @@ TEST(FailureWatchTest, NamesTheFirstFaultOfARun) {
              see(w, event(30, "log", {{"text", "touch is working"}}));
              press(w, 30, 62);
          }, "stuck"},
+        {"a modal dialog pressed a minute outside its buttons, the back key never", [](FailureWatch& w) {
+             see(w, event(1, "entered", {{"name", "GamePlaySceneSelection"}}));
+             press(w, 1, 80, false, false);
+         }, ""},
+        {"a back key that answers", [](FailureWatch& w) {
+             see(w, event(1, "entered", {{"name", "GamePlaySceneSelection"}}));
+             press(w, 1, 40, false, false);
+             w.backKey(40.2);
+             see(w, event(40.2, "timeline", {{"file", "exitMenu.csb"}, {"anim", "exitIn"}}));
+             press(w, 41, 90, false, false);
+         }, ""},
+        {"what a screen does on its own is no answer", [](FailureWatch& w) {
+             see(w, event(1, "entered", {{"name", "GamePlaySceneFirst"}}));
+             press(w, 1, 62, true);
+         }, "stuck"},
         {"a screen that answers a press now and then", [](FailureWatch& w) {
              see(w, event(1, "entered", {{"name", "MainMenu"}}));
-             press(w, 1, 50);
-             see(w, event(50, "effect", {{"path", "sounds/click.mp3"}, {"loop", false}}));
-             press(w, 50, 100);
+             press(w, 1, 50, true);
+             w.touched(true, 50.5);
+             see(w, event(50.5, "effect", {{"path", "sounds/click.mp3"}, {"loop", false}}));
+             press(w, 51, 100, true);
+         }, ""},
+        {"a new screen starts afresh", [](FailureWatch& w) {
+             see(w, event(1, "entered", {{"name", "MainMenu"}}));
+             press(w, 1, 55);
+             see(w, event(55, "scene", {{"name", "GamePlaySceneSelection"}}));
+             see(w, event(55.5, "entered", {{"name", "GamePlaySceneSelection"}}));
+             press(w, 56, 110);
          }, ""},
         {"a screen left alone for minutes", [](FailureWatch& w) {
              see(w, event(1, "entered", {{"name", "MainMenu"}}));
-             w.touched(true);
+             w.touched(true, 2);
              w.frame(300);
          }, ""},
         {"memory that keeps growing", [](FailureWatch& w) {
