@@ -249,7 +249,9 @@ bool Host::watched() {
     if (!watch_) return true;
     watch_->frame(eng::Clock::now());
     if (!watch_->failed()) return true;
-    std::string who = options_.monkey ? "seed " + std::to_string(*options_.monkey) : "script " + options_.script;
+    const std::string who = options_.monkey          ? "seed " + std::to_string(*options_.monkey)
+                            : options_.script.empty() ? std::string("launch")
+                                                      : "script " + options_.script;
     std::fprintf(stderr, "failure: %s: %s: %s\n", watch_->kind().c_str(), who.c_str(), watch_->detail().c_str());
     return false;
 }
