@@ -251,7 +251,12 @@ TEST_F(ItemGridTest, NextLeadsOnAtOnceWithoutClosingTheGate) {
         tap(c.next);
         EXPECT_EQ(countSince(before, "scene", {{"name", c.leadsTo}}), 1);
         EXPECT_EQ(effectsSince(before, kSelection), 1);
-        EXPECT_EQ(countSince(before, "setting", {{"key", "touchState"}, {"value", "false"}}), 0);
+        // The next screen's exit panel, made with it, shuts its own gate for its first
+        // seconds; up to the next screen's making this screen leaves the gate as it is.
+        const std::size_t made = find("setting", {{"key", "currScene"}}, before);
+        const std::size_t closed = find("setting", {{"key", "touchState"}, {"value", "false"}}, before);
+        ASSERT_NE(made, eng::Trace::npos);
+        EXPECT_TRUE(closed == eng::Trace::npos || closed > made);
     }
 }
 
