@@ -238,10 +238,14 @@ bool Host::monkeyCommand(ScriptCommand& next) {
         std::fprintf(stderr, "the monkey wrote a line that does not read: %s (%s)\n", line.c_str(), error.c_str());
         return false;
     }
-    if (record_) record_->line(line);
     next = one.commands().front();
-    // Numbered as in the record, whose two comment lines come first.
-    next.line = ++recordedLines_ + 2;
+    // Numbered as in the record, so a complaint about a line points into it.
+    if (record_) {
+        record_->line(line);
+        next.line = record_->lines();
+    } else {
+        next.line = ++monkeyLines_;
+    }
     return true;
 }
 

@@ -72,7 +72,7 @@ private:
     std::unique_ptr<Monkey> monkey_;
     std::unique_ptr<ScriptWriter> record_;
     std::unique_ptr<FailureWatch> watch_;
-    int recordedLines_ = 0;
+    int monkeyLines_ = 0;
     HostCapture* capture_ = nullptr;  // owned by the engine's screen capture
     bool touching_ = false;
     bool minimised_ = false;

@@ -69,7 +69,8 @@ std::string HostOptions::helpText() {
            "  --monkey SEED    random taps, drags, rubs, holds, back keys and pauses from SEED, for\n"
            "                   --seconds (default 120); the game's own --seed is SEED unless given; watches\n"
            "                   the run as --watch does\n"
-           "  --record FILE    write the input played as an input script that plays the run again\n"
+           "  --record FILE    with --monkey: write the input played as an input script that plays the\n"
+           "                   run again\n"
            "  --watch          stop with status 4 at the first fault: a missing node, animation or file, a\n"
            "                   trace line that is not JSON, a scene change that never enters, a screen\n"
            "                   that answers no touch for a minute, memory that keeps growing; a script\n"
@@ -168,6 +169,10 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
             error = "--window needs WIDTHxHEIGHT (16 to 8192 pixels each), not '" + std::string(value) + "'";
             return false;
         }
+    }
+    if (!out.record.empty() && !out.monkey) {
+        error = "--record writes the input of random play; give it with --monkey";
+        return false;
     }
     if (out.monkey) {
         if (!out.script.empty()) {

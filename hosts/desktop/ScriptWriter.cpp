@@ -33,6 +33,7 @@ bool ScriptWriter::open(const std::string& path, std::string& why) {
         why = std::strerror(errno);
         return false;
     }
+    lines_ = 0;
     return true;
 }
 
@@ -43,6 +44,7 @@ void ScriptWriter::line(const std::string& text) {
     std::fputs(text.c_str(), file_);
     std::fputc('\n', file_);
     std::fflush(file_);
+    ++lines_;
 }
 
 void ScriptWriter::close() {

@@ -24,6 +24,8 @@ public:
     /// One command line as it stands.
     void line(const std::string& text);
     void close();
+    /// Lines written so far, comments included: the number of the last one.
+    int lines() const { return lines_; }
 
     // -- the lines ------------------------------------------------------
     static std::string wait(std::int64_t frames);
@@ -37,4 +39,5 @@ private:
     static std::string point(const char* verb, eng::Vec2 at);
 
     std::FILE* file_ = nullptr;
+    int lines_ = 0;
 };

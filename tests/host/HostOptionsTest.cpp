@@ -65,6 +65,7 @@ TEST(HostOptionsTest, BadOptionsAreRefusedWithAReason) {
         {{"--monkey", "-3"}, "--monkey needs a whole number from 0 as its seed, not '-3'"},
         {{"--monkey", "7", "--script", "a.script"}, "--monkey plays instead of a script; give one of --monkey and --script"},
         {{"--record"}, "--record needs a value"},
+        {{"--headless", "--record", "r.script"}, "--record writes the input of random play; give it with --monkey"},
         {{"--promo-server", "file:///tmp"}, "--promo-server needs an http:// or https:// address, not 'file:///tmp'"},
         {{"--promo-server", "127.0.0.1:80"}, "--promo-server needs an http:// or https:// address, not '127.0.0.1:80'"},
     };
