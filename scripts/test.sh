@@ -12,6 +12,9 @@ scripts/build.sh build
 # Random play, bounded: 200 seeds of two game minutes, failing on any failure.
 MONKEY_OUT=out/monkey-ci scripts/monkey.sh 200 2 "$jobs"
 
+# The library for 64-bit and 32-bit ARM, its engine and game suites under qemu-user.
+scripts/cross-test.sh
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 scripts/build.sh build-asan -DBRAIDORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
