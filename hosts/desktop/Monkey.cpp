@@ -16,6 +16,9 @@ constexpr float kWidth = 960, kHeight = 640;
 // the aims goes to the last few of them, so the monkey also answers dialogs.
 constexpr std::uint64_t kOnTop = 8, kOnTopShare = 3;
 
+// How many times more often a node that moves is aimed at.
+constexpr std::size_t kMovingWeight = 3;
+
 // Smaller than this a finger cannot aim at it; larger than this share of the
 // screen it is a backdrop, which any point hits anyway.
 constexpr float kSmallest = 6;
@@ -45,9 +48,11 @@ void collect(const eng::Node* n, std::vector<eng::Vec2>& out) {
             const bool onScreen = mid.x >= 0 && mid.x < kWidth && mid.y >= 0 && mid.y < kHeight;
             if (aimable && !backdrop && onScreen) {
                 out.push_back(mid);
-                // Buttons and menu items are what a player presses most.
+                // Buttons and menu items are what a player presses most; a node that moves
+                // (a shaking button, a pointing hand, a pulsing tool) is what a step announces.
                 if (dynamic_cast<const eng::Button*>(c) || dynamic_cast<const eng::MenuItemImage*>(c))
                     out.push_back(mid);
+                if (c->getNumberOfRunningActions() > 0) out.insert(out.end(), kMovingWeight, mid);
             }
         }
         collect(c, out);
