@@ -37,7 +37,7 @@ scene_args=""
 [ -n "${MONKEY_SCENE:-}" ] && scene_args="--scene $MONKEY_SCENE"
 
 rm -rf "$out"
-mkdir -p "$out"
+mkdir -p "$out/verdicts"
 out=$(realpath "$out")
 
 # One seed: its record, what it said, and a verdict line "SEED KIND PLAYED".
@@ -61,7 +61,7 @@ play_one() {
     kind=exit-$status
   fi
   rm -rf "$dir/writable"
-  echo "$seed $kind ${played:-0}" >"$dir/verdict"
+  echo "$seed $kind ${played:-0}" >"$out/verdicts/$seed"
   [ "$kind" = ok ] && rm -rf "$dir"
   return 0
 }
@@ -72,18 +72,14 @@ start=$(date +%s.%N)
 seq "$first" $((first + count - 1)) | xargs -P "$jobs" -I{} bash -c 'play_one {}'
 end=$(date +%s.%N)
 
-# Game time played: each run's own report, or its whole length when it ended well.
-total=0
+# Game time played as each run reports it: a run ends early when the monkey has
+# answered the quit dialog's yes, or at its first fault.
+total=$(cat "$out"/verdicts/* | awk '{ t += $3 } END { printf "%.3f", t }')
+quits=$(cat "$out"/verdicts/* | awk -v s="$seconds" '$2 == "ok" && $3 < s - 0.001 { n++ } END { print n + 0 }')
 failures=()
-for ((seed = first; seed < first + count; seed++)); do
-  if [ -f "$out/$seed/verdict" ]; then
-    read -r _ kind played <"$out/$seed/verdict"
-    failures+=("$seed $kind")
-    total=$(awk -v a="$total" -v b="$played" 'BEGIN { print a + b }')
-  else
-    total=$(awk -v a="$total" -v b="$seconds" 'BEGIN { print a + b }')
-  fi
-done
+while read -r seed kind _; do
+  [ "$kind" = ok ] || failures+=("$seed $kind")
+done < <(cat "$out"/verdicts/* | sort -n)
 
 # Shrinking, a pool of the same size: each failure is cut down on its own.
 shrink_one() {
@@ -107,6 +103,7 @@ rate=$(awk -v t="$total" -v w="$wall_spent" 'BEGIN { printf "%.0f", (w > 0 ? t /
 echo "monkey: $count seeds from $first, $minutes game minutes each, $jobs at a time"
 printf 'played %.1f game minutes in %s wall seconds: %s game seconds per wall second\n' \
   "$(awk -v t="$total" 'BEGIN { print t / 60 }')" "$wall_spent" "$rate"
+echo "$quits run(s) ended early: the game quit through its quit dialog"
 if [ ${#failures[@]} -eq 0 ]; then
   echo "no failures"
   exit 0

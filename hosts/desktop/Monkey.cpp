@@ -31,8 +31,8 @@ struct Share {
     int weight;
 };
 constexpr Share kShares[] = {
-    {Kind::Tap, 36},    {Kind::Drag, 14},     {Kind::Rub, 8},   {Kind::Hold, 6},  {Kind::AnyTap, 10},
-    {Kind::OffScreen, 4}, {Kind::Back, 5},    {Kind::Burst, 4}, {Kind::Pause, 10}, {Kind::LongPause, 3},
+    {Kind::Tap, 39},    {Kind::Drag, 14},     {Kind::Rub, 8},   {Kind::Hold, 6},  {Kind::AnyTap, 10},
+    {Kind::OffScreen, 4}, {Kind::Back, 2},    {Kind::Burst, 4}, {Kind::Pause, 10}, {Kind::LongPause, 3},
 };
 
 void collect(const eng::Node* n, std::vector<eng::Vec2>& out) {
