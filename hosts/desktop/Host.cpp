@@ -25,6 +25,7 @@
 #include "game/promo/NDKHelper.h"
 #include "game/promo/PromoLinks.h"
 #include "hosts/desktop/AndroidSide.h"
+#include "hosts/desktop/FailureWatch.h"
 #include "hosts/desktop/FrameWriter.h"
 #include "hosts/desktop/HostCapture.h"
 #include "hosts/desktop/MixerAudio.h"

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
-#include "hosts/desktop/FailureWatch.h"
 #include "hosts/desktop/HostHooks.h"
 #include "hosts/desktop/HostOptions.h"
 #include "hosts/desktop/InputScript.h"
@@ -17,6 +16,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 class AndroidSide;
+class FailureWatch;
 class HostCapture;
 class Monkey;
 class OffscreenCanvas;
