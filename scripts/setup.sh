@@ -10,6 +10,7 @@ packages=(
   libjansson-dev libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev
   openjdk-17-jdk-headless
   xvfb xauth
+  python3
 )
 
 missing=()

@@ -248,6 +248,11 @@ TimelinePtr CSLoader::createTimeline(const std::string& file) {
     return std::make_shared<Timeline>(load(file)->timeline);
 }
 
+std::shared_ptr<const TimelineData> CSLoader::parsedTimeline(const std::string& file) {
+    auto it = cache().find(file);
+    return it == cache().end() ? nullptr : it->second->timeline;
+}
+
 void CSLoader::clearCache() { cache().clear(); }
 
 }  // namespace eng

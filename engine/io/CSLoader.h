@@ -17,6 +17,9 @@ public:
     static NodePtr createNode(const std::string& file);
     /// A new timeline over the file's animations (empty for a missing file).
     static TimelinePtr createTimeline(const std::string& file);
+    /// The timeline of a file already parsed, or nullptr: never reads a file, never
+    /// records anything (the trace's own writers ask it while events arrive).
+    static std::shared_ptr<const TimelineData> parsedTimeline(const std::string& file);
     /// Forgets the parsed files (the game data changed).
     static void clearCache();
 };

@@ -28,12 +28,16 @@
 #include "hosts/desktop/FailureWatch.h"
 #include "hosts/desktop/FrameWriter.h"
 #include "hosts/desktop/HostCapture.h"
+#include "hosts/desktop/InputRecorder.h"
 #include "hosts/desktop/MixerAudio.h"
 #include "hosts/desktop/Monkey.h"
 #include "hosts/desktop/OffscreenCanvas.h"
 #include "hosts/desktop/Renderer.h"
 #include "hosts/desktop/ScriptPlayer.h"
-#include "hosts/desktop/ScriptWriter.h"
+#include "hosts/desktop/TraceEventsFile.h"
+#ifdef BRAIDORA_INSPECTOR
+#include "hosts/desktop/inspector/Inspector.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -109,9 +113,36 @@ int Host::launch() {
             std::fprintf(stderr, "trace file %s cannot be written: %s\n", options_.trace.c_str(), why.c_str());
             return 2;
         }
-    } else if (!options_.headless && !script_) {
+    }
+    if (!options_.traceEvents.empty()) {
+        traceEvents_ = std::make_unique<TraceEventsFile>();
+        std::string why;
+        if (!traceEvents_->open(options_.traceEvents, why)) {
+            std::fprintf(stderr, "trace events file %s cannot be written: %s\n", options_.traceEvents.c_str(),
+                         why.c_str());
+            return 2;
+        }
+    }
+    if (options_.trace.empty() && options_.traceEvents.empty() && !options_.headless && !script_) {
         // A long interactive session has nobody reading the trace back.
         eng::Trace::instance().setKeep(false);
+    }
+
+    if (!options_.record.empty()) {
+        std::error_code same;
+        if (!options_.script.empty() && fs::equivalent(options_.record, options_.script, same)) {
+            // The recording would replace the very script being played.
+            std::fprintf(stderr, "--record %s is the script being played\n", options_.record.c_str());
+            return 2;
+        }
+        recorder_ = std::make_unique<InputRecorder>(recordingHeader());
+        // Found out now, not after an hour of play.
+        std::string why;
+        if (!recorder_->save(options_.record, 0, why)) {
+            std::fprintf(stderr, "recording %s cannot be written: %s\n", options_.record.c_str(), why.c_str());
+            return 2;
+        }
+        input_.setRecorder(recorder_.get());
     }
 
     writableFolder();
@@ -146,6 +177,9 @@ int Host::launch() {
         }
         target = windowRenderer_;
         eng::Audio::instance().setBackend(MixerAudio::open());
+#ifdef BRAIDORA_INSPECTOR
+        inspector_ = std::make_unique<Inspector>();
+#endif
     }
     renderer_ = std::make_unique<Renderer>(target);
     renderer_->setOverlay([this](SDL_Renderer* r, int w, int h) {
@@ -183,24 +217,6 @@ int Host::launch() {
 }
 
 int Host::setUpPlay() {
-    if (!options_.record.empty()) {
-        record_ = std::make_unique<ScriptWriter>();
-        std::string why;
-        if (!record_->open(options_.record, why)) {
-            std::fprintf(stderr, "record file %s cannot be written: %s\n", options_.record.c_str(), why.c_str());
-            return 2;
-        }
-        // What plays the record again: the same start, seed and length.
-        std::string again = "braidora --headless --watch --seed " + std::to_string(options_.seed);
-        if (!options_.scene.empty()) again += " --scene " + options_.scene;
-        if (options_.seconds) {
-            char secs[32];
-            std::snprintf(secs, sizeof secs, "%g", *options_.seconds);
-            again += std::string(" --seconds ") + secs;
-        }
-        if (options_.monkey) record_->comment("monkey seed " + std::to_string(*options_.monkey));
-        record_->comment("replay: " + again + " --script FILE");
-    }
     if (options_.monkey) {
         monkey_ = std::make_unique<Monkey>(static_cast<std::uint64_t>(*options_.monkey));
         script_ = InputScript{};
@@ -233,20 +249,13 @@ bool Host::monkeyCommand(ScriptCommand& next) {
     const std::string line = monkey_->next(ScriptPlayer::sceneOnScreen());
     InputScript one;
     std::string error;
-    const std::string name = options_.record.empty() ? "monkey" : options_.record;
-    if (!InputScript::parse(line, name, one, error) || one.commands().size() != 1) {
+    if (!InputScript::parse(line, "monkey", one, error) || one.commands().size() != 1) {
         // The monkey writes only lines it knows; one that does not read is its own bug.
         std::fprintf(stderr, "the monkey wrote a line that does not read: %s (%s)\n", line.c_str(), error.c_str());
         return false;
     }
     next = one.commands().front();
-    // Numbered as in the record, so a complaint about a line points into it.
-    if (record_) {
-        record_->line(line);
-        next.line = record_->lines();
-    } else {
-        next.line = ++monkeyLines_;
-    }
+    next.line = ++monkeyLines_;
     return true;
 }
 
@@ -267,10 +276,47 @@ void Host::installAndroidSide() {
     AndroidSide* side = android_.get();
     NDKHelper::SetNativeSide([side](const std::string& text) { side->onMessage(text); });
     // A `native` line is what the Java side would hand to the JNI entry point.
-    hooks_.native = [](const std::string& text) { NDKHelper::ReceiveText(text); };
+    hooks_.native = [this](const std::string& text) {
+        if (recorder_) recorder_->recordNative(text, eng::Clock::frame());
+        NDKHelper::ReceiveText(text);
+    };
     hooks_.tick = [side] { side->tick(); };
     hooks_.overlay = [side](SDL_Renderer* r, int w, int h) { side->draw(r, w, h); };
     hooks_.pointer = [side](int x, int y, int w, int h) { return side->press(x, y, w, h); };
+    hooks_.input = [this](const InputEvent& e) { input_.deliver(e); };
+}
+
+std::string Host::recordingHeader() const {
+    if (options_.monkey) {
+        // A random run is played again watched, as long as it was, for its fault to show.
+        std::string again = "braidora --headless --watch --seed " + std::to_string(options_.seed);
+        if (!options_.scene.empty()) again += " --scene " + options_.scene;
+        char secs[32];
+        std::snprintf(secs, sizeof secs, "%g", options_.seconds.value_or(0));
+        again += std::string(" --seconds ") + secs;
+        return "# monkey seed " + std::to_string(*options_.monkey) + "\n# replay: " + again + " --script FILE\n";
+    }
+    std::string replay = "#   braidora --headless --script FILE --trace trace.jsonl --seed " + std::to_string(options_.seed) +
+                         " --window " + std::to_string(options_.width) + "x" + std::to_string(options_.height);
+    if (!options_.scene.empty()) replay += " --scene " + options_.scene;
+    if (options_.banner) replay += " --banner " + std::to_string(*options_.banner);
+    // In the window the stand-in interstitial stays until its X is pressed, and the
+    // recording holds that press: played back, it must wait for it too, not close by
+    // itself (a day of game time is longer than any session).
+    char interstitial[48];
+    std::snprintf(interstitial, sizeof interstitial, " --interstitial %g",
+                  options_.headless || options_.interstitial < 0 ? options_.interstitial : 86400.0);
+    replay += interstitial;
+    return "# Recorded by braidora --record: every touch, move and back key, one event a frame,\n"
+           "# waits in game time. It plays back to the same trace with the same launch:\n" +
+           replay + "\n";
+}
+
+void Host::saveRecording(bool last) {
+    if (!recorder_ || (!last && !recorder_->changed())) return;
+    std::string why;
+    if (!recorder_->save(options_.record, eng::Clock::frame(), why))
+        std::fprintf(stderr, "recording %s could not be written: %s\n", options_.record.c_str(), why.c_str());
 }
 
 int Host::loop() {
@@ -285,9 +331,16 @@ int Host::loop() {
     const Uint64 period = frequency / 30;
     Uint64 due = SDL_GetPerformanceCounter() + period;
 
-    for (std::int64_t frame = 0; limit < 0 || frame < limit; ++frame) {
+    // `frame` counts the game's frames: a frame the inspector holds back is not one.
+    for (std::int64_t frame = 0; limit < 0 || frame < limit;) {
         if (director.quitRequested()) break;
         if (window_ && !pumpWindow()) break;
+        // Paused by the inspector, the game takes no frame: no input, no script, no step.
+        if (!gameRuns()) {
+            present(due, period, frequency);
+            continue;
+        }
+        input_.deliverNext();
         if (player_) {
             auto status = player_->feed();
             if (status == ScriptPlayer::Status::Failed) {
@@ -301,25 +354,21 @@ int Host::loop() {
         if (hooks_.tick) hooks_.tick();
         if (director.isAnimating()) director.step();
         trace_.flush();
+        if (traceEvents_) traceEvents_->update();
+        // Random play may crash at any frame: its recording must already hold that frame's input.
+        if (monkey_ || frame % 30 == 29) saveRecording(false);
         if (!watched()) {
             played();
             return 4;
         }
 
         if (window_) {
-            renderer_->drawFrame();
-            if (capture_->hasPending()) capture_->deliver(windowRenderer_);
-            renderer_->drawOverlay();
-            SDL_RenderPresent(windowRenderer_);
-            Uint64 now = SDL_GetPerformanceCounter();
-            if (now < due) SDL_Delay(static_cast<Uint32>((due - now) * 1000 / frequency));
-            due += period;
-            // After a long stall (a debugger, a suspended laptop) do not race to catch up.
-            if (now > due + 5 * period) due = now + period;
+            present(due, period, frequency);
         } else if (capture_->hasPending()) {
             renderer_->drawFrame();
             capture_->deliver(offscreen_->renderer());
         }
+        ++frame;
     }
     played();
     return 0;
@@ -328,6 +377,32 @@ int Host::loop() {
 void Host::played() {
     // Random play reports its length, which is what a batch of runs adds up.
     if (options_.monkey) std::fprintf(stderr, "played: %.3f s\n", eng::Clock::now());
+}
+
+bool Host::gameRuns() {
+#ifdef BRAIDORA_INSPECTOR
+    if (inspector_) return inspector_->gate().takeFrame();
+#endif
+    return true;
+}
+
+void Host::present(Uint64& due, Uint64 period, Uint64 frequency) {
+    renderer_->drawFrame();
+    if (capture_->hasPending()) capture_->deliver(windowRenderer_);
+    renderer_->drawOverlay();
+#ifdef BRAIDORA_INSPECTOR
+    if (inspector_) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(windowRenderer_, &w, &h);
+        inspector_->draw(windowRenderer_, w, h, eng::Director::instance().getDrawnScene(), pointer_);
+    }
+#endif
+    SDL_RenderPresent(windowRenderer_);
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (now < due) SDL_Delay(static_cast<Uint32>((due - now) * 1000 / frequency));
+    due += period;
+    // After a long stall (a debugger, a suspended laptop) do not race to catch up.
+    if (now > due + 5 * period) due = now + period;
 }
 
 bool Host::shoot(const std::string& file, std::string& why) {
@@ -346,7 +421,6 @@ eng::Vec2 Host::designPoint(int x, int y) const {
 }
 
 bool Host::pumpWindow() {
-    auto& events = eng::EventDispatcher::instance();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -354,35 +428,42 @@ bool Host::pumpWindow() {
                 return false;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && !touching_) {
+                    touching_ = true;
+                    lastTouch_ = designPoint(e.button.x, e.button.y);
+                    pressTaken_ = false;
                     if (hooks_.pointer) {
                         int w = 1, h = 1;
                         SDL_GetWindowSize(window_, &w, &h);
                         // Taken by a view over the game: its move and lift are not the game's either.
-                        if (hooks_.pointer(e.button.x, e.button.y, w, h)) break;
+                        pressTaken_ = hooks_.pointer(e.button.x, e.button.y, w, h);
                     }
-                    touching_ = true;
-                    lastTouch_ = designPoint(e.button.x, e.button.y);
-                    events.touchBegan(0, lastTouch_);
+                    input_.queue({InputEvent::Kind::Down, lastTouch_, pressTaken_});
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (touching_) {
+                pointer_ = designPoint(e.motion.x, e.motion.y);
+                if (touching_ && !pressTaken_) {
                     lastTouch_ = designPoint(e.motion.x, e.motion.y);
-                    events.touchMoved(0, lastTouch_);
+                    input_.queue({InputEvent::Kind::Move, lastTouch_, false});
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && touching_) {
                     touching_ = false;
                     lastTouch_ = designPoint(e.button.x, e.button.y);
-                    events.touchEnded(0, lastTouch_);
+                    input_.queue({InputEvent::Kind::Up, lastTouch_, pressTaken_});
                 }
                 break;
+#ifdef BRAIDORA_INSPECTOR
+            case SDL_KEYDOWN:
+                if (inspector_ && e.key.repeat == 0) inspector_->key(e.key.keysym.sym);
+                break;
+#endif
             case SDL_KEYUP:
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
-                    events.keyReleased(eng::KeyCode::Back);
+                    input_.queue({InputEvent::Kind::Back, {}, false});
                 else if (e.key.keysym.sym == SDLK_BACKSPACE)
-                    events.keyReleased(eng::KeyCode::Backspace);
+                    input_.queue({InputEvent::Kind::Backspace, {}, false});
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
@@ -391,7 +472,7 @@ bool Host::pumpWindow() {
                         // The finger cannot be followed any more: the game must not wait for its lift.
                         if (touching_) {
                             touching_ = false;
-                            events.touchCancelled(0, lastTouch_);
+                            input_.queue({InputEvent::Kind::Cancel, lastTouch_, pressTaken_});
                         }
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED: {
@@ -421,6 +502,9 @@ bool Host::pumpWindow() {
 }
 
 void Host::shutdown() {
+    saveRecording(true);
+    recorder_.reset();
+    input_.setRecorder(nullptr);
     // The engine's singletons outlive the host; nothing of SDL may stay in them.
     if (capture_) {
         eng::ScreenCapture::instance().setBackend(nullptr);
@@ -429,18 +513,20 @@ void Host::shutdown() {
     eng::Audio::instance().setBackend(nullptr);
     player_.reset();
     monkey_.reset();
-    if (record_) record_->close();
-    record_.reset();
     // The bridge outlives the host: it must not call into a stand-in that is gone.
     NDKHelper::SetNativeSide(nullptr);
     hooks_ = HostHooks{};
     android_.reset();
+#ifdef BRAIDORA_INSPECTOR
+    inspector_.reset();
+#endif
     renderer_.reset();
     offscreen_.reset();
     if (windowRenderer_) SDL_DestroyRenderer(windowRenderer_);
     if (window_) SDL_DestroyWindow(window_);
     windowRenderer_ = nullptr;
     window_ = nullptr;
+    traceEvents_.reset();
     trace_.close();
     eng::SettingsStore::instance().close();
     if (sdl_) SDL_Quit();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "hosts/desktop/GameInput.h"
 #include "hosts/desktop/HostHooks.h"
 #include "hosts/desktop/HostOptions.h"
 #include "hosts/desktop/InputScript.h"
@@ -18,11 +19,13 @@ struct SDL_Renderer;
 class AndroidSide;
 class FailureWatch;
 class HostCapture;
+class InputRecorder;
+class Inspector;
 class Monkey;
 class OffscreenCanvas;
 class Renderer;
 class ScriptPlayer;
-class ScriptWriter;
+class TraceEventsFile;
 
 class Host {
 public:
@@ -47,6 +50,10 @@ private:
     bool pumpWindow();
     eng::Vec2 designPoint(int x, int y) const;
     bool shoot(const std::string& file, std::string& why);
+    /// False while the inspector holds the game clock (and no step was asked for).
+    bool gameRuns();
+    /// Draws the window's frame (and the inspector over it) and waits for the next one.
+    void present(std::uint64_t& due, std::uint64_t period, std::uint64_t frequency);
     void writableFolder();
     /// Messages of the game go to the stand-in, its replies and drawing come back through the hooks.
     void installAndroidSide();
@@ -57,11 +64,16 @@ private:
     /// After a frame: false (and the failure said) once the watch has found a fault.
     bool watched();
     void played();
+    /// The script a recording opens with: how to play it back to the same trace.
+    std::string recordingHeader() const;
+    /// Writes the recording so far (every second of play, and at the end), so a crash loses little.
+    void saveRecording(bool last);
 
     HostOptions options_;
     HostHooks hooks_;
     std::optional<InputScript> script_;
     TraceFile trace_;
+    std::unique_ptr<TraceEventsFile> traceEvents_;
     bool sdl_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* windowRenderer_ = nullptr;
@@ -70,11 +82,17 @@ private:
     std::unique_ptr<ScriptPlayer> player_;
     std::unique_ptr<AndroidSide> android_;
     std::unique_ptr<Monkey> monkey_;
-    std::unique_ptr<ScriptWriter> record_;
     std::unique_ptr<FailureWatch> watch_;
     int monkeyLines_ = 0;
     HostCapture* capture_ = nullptr;  // owned by the engine's screen capture
+    GameInput input_;
+    std::unique_ptr<InputRecorder> recorder_;
     bool touching_ = false;
+    bool pressTaken_ = false;  // the mouse press now held went to a view over the game
+    eng::Vec2 pointer_;        // where the mouse is, pressed or not (the inspector's)
+#ifdef BRAIDORA_INSPECTOR
+    std::unique_ptr<Inspector> inspector_;  // window only
+#endif
     bool minimised_ = false;
     eng::Vec2 lastTouch_;
 };

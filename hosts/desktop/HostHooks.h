@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "hosts/desktop/InputEvent.h"
+
 struct SDL_Renderer;
 
 struct HostHooks {
@@ -18,4 +20,7 @@ struct HostHooks {
     /// A press at pixel (x, y) of a w x h frame, before the game sees it: true when a
     /// view above the game's surface takes it, and with it the whole touch.
     std::function<bool(int x, int y, int w, int h)> pointer;
+    /// The host's way into the game for a script's touches and keys, the one the
+    /// window's mouse takes too (unset: straight to the event dispatcher).
+    std::function<void(const InputEvent& e)> input;
 };

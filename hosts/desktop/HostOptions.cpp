@@ -41,8 +41,8 @@ bool windowSize(const char* text, int& w, int& h) {
 const char* HostOptions::usage() {
     return "usage: braidora [--headless] [--script FILE] [--seconds N] [--trace FILE] [--writable DIR]\n"
            "                [--assets DIR] [--seed N] [--scene NAME] [--window WxH] [--banner PX]\n"
-           "                [--interstitial S] [--promo-server URL] [--monkey SEED] [--record FILE]\n"
-           "                [--watch] [--help]";
+           "                [--interstitial S] [--promo-server URL] [--record FILE] [--trace-events FILE]\n"
+           "                [--monkey SEED] [--watch] [--help]";
 }
 
 std::string HostOptions::helpText() {
@@ -52,6 +52,10 @@ std::string HostOptions::helpText() {
            "  --script FILE    play an input script (see docs/headless.md), then stop\n"
            "  --seconds N      stop after N seconds of game time (headless default: 10 without a script)\n"
            "  --trace FILE     write every event of the run to FILE as JSON Lines\n"
+           "  --trace-events FILE  the same events in the Trace Event Format, for a trace viewer\n"
+           "                   (scenes, sounds and timelines as spans; see scripts/trace-report.py)\n"
+           "  --record FILE    write every touch, move and back key of the session to FILE as an\n"
+           "                   input script that plays back headless to the same trace\n"
            "  --writable DIR   settings and captures (default $XDG_DATA_HOME/braidora or\n"
            "                   ~/.local/share/braidora)\n"
            "  --assets DIR     the game data (default: assets next to the program's folder)\n"
@@ -69,12 +73,14 @@ std::string HostOptions::helpText() {
            "  --monkey SEED    random taps, drags, rubs, holds, back keys and pauses from SEED, for\n"
            "                   --seconds (default 120); the game's own --seed is SEED unless given; watches\n"
            "                   the run as --watch does\n"
-           "  --record FILE    with --monkey: write the input played as an input script that plays the\n"
-           "                   run again\n"
            "  --watch          stop with status 4 at the first fault: a missing node, animation or file, a\n"
            "                   trace line that is not JSON, a scene change that never enters, a screen\n"
            "                   that answers no touch for a minute, memory that keeps growing; a script\n"
            "                   that ends early idles on to --seconds\n"
+#ifdef BRAIDORA_INSPECTOR
+           "in the window: F1 shows every node's box and name (the one under the pointer in full),\n"
+           "               F2 pauses and resumes the game clock, F3 steps it one frame\n"
+#endif
            "script commands (one a line, '#' starts a comment; @PATH is NAME, #N or [PICTURE] joined by '/'):\n" +
            ScriptVerb::helpText() +
            "exit status: 0 done, 1 no window could be opened, 2 bad option or script line,\n"
@@ -100,7 +106,8 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
         }
         static const char* const withValue[] = {"--script", "--seconds", "--trace", "--writable", "--assets",
                                                 "--seed",   "--scene",   "--window", "--banner",
-                                                "--interstitial", "--promo-server", "--monkey", "--record"};
+                                                "--interstitial", "--promo-server", "--record", "--trace-events",
+                                                "--monkey"};
         bool known = false;
         for (const char* o : withValue) known = known || opt == o;
         if (!known) {
@@ -113,7 +120,7 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
         }
         const char* value = argv[++i];
         if (opt == "--script" || opt == "--trace" || opt == "--writable" || opt == "--assets" || opt == "--scene" ||
-            opt == "--record") {
+            opt == "--record" || opt == "--trace-events") {
             if (!*value) {
                 error = opt + " needs a value";
                 return false;
@@ -123,6 +130,7 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
                                  : opt == "--writable" ? out.writable
                                  : opt == "--assets"   ? out.assets
                                  : opt == "--record"   ? out.record
+                                 : opt == "--trace-events" ? out.traceEvents
                                                        : out.scene;
             field = value;
         } else if (opt == "--promo-server") {
@@ -169,10 +177,6 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
             error = "--window needs WIDTHxHEIGHT (16 to 8192 pixels each), not '" + std::string(value) + "'";
             return false;
         }
-    }
-    if (!out.record.empty() && !out.monkey) {
-        error = "--record writes the input of random play; give it with --monkey";
-        return false;
     }
     if (out.monkey) {
         if (!out.script.empty()) {

@@ -10,6 +10,8 @@ public:
     bool help = false;
     std::string script;    ///< input script to play ("" none)
     std::string trace;     ///< JSON Lines file for the event trace ("" none)
+    std::string traceEvents;  ///< the trace in the Trace Event Format ("" none)
+    std::string record;    ///< input script the session's touches and keys are written to ("" none)
     std::string writable;  ///< writable folder ("" the user's data folder)
     std::string assets;    ///< game-data folder ("" next to the program)
     std::string scene;     ///< screen the consent scene hands over to ("" the splash)

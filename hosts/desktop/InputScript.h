@@ -5,8 +5,8 @@
 // One command a line; a '#' at the start of a line or after a blank starts a
 // comment; blank lines are ignored. Coordinates are design points (origin lower
 // left); @A/B names node B found below node A.
-//   wait S | down X Y | move X Y | up X Y | tap X Y | tap @PATH
-//   drag @FROM @TO [N] | rub @FROM @TO N | hold @PATH S | key back
+//   wait S | down X Y | move X Y | up X Y | tap X Y | tap @PATH [DX DY]
+//   drag @FROM @TO [N] | rub @FROM @TO N | hold @PATH S [DX DY] | key back
 //   waitfor TYPE [KEY=VALUE ...] [timeout S] | shot FILE | dump FILE | native TEXT
 // (the table of commands is ScriptVerb's)
 #include <cstddef>

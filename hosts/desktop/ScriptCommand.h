@@ -13,7 +13,7 @@ struct ScriptVerb;
 struct ScriptCommand {
     const ScriptVerb* verb = nullptr;  ///< its entry in the table of commands
     int line = 0;
-    eng::Vec2 point;     ///< down, move, up, and tap given as X Y
+    eng::Vec2 point;     ///< down, move, up, and tap given as X Y; tap and hold @PATH: DX DY from its centre
     std::string node;    ///< the node touched (tap, hold, FROM of drag and rub), "" for a point
     std::string target;  ///< TO of drag and rub
     double seconds = 0;  ///< wait, hold, waitfor's timeout

@@ -177,13 +177,25 @@ bool ScriptPlayer::takenAboveTheGame(const Step& s) {
     const int x = pixelOf(s.at.x / std::max(design.width, 1.0f), w);
     const int y = pixelOf((design.height - s.at.y) / std::max(design.height, 1.0f), h);
     touchTaken_ = hooks_.pointer(x, y, w, h);
-    if (touchTaken_)
+    // Through the host's way in, that says it, for the window's touches alike.
+    if (touchTaken_ && !hooks_.input)
         eng::log("script touch at %s went to the Android view over the game, not to the game", describe(s.at).c_str());
     return touchTaken_;
 }
 
 void ScriptPlayer::perform(const Step& s) {
-    if ((s.kind == Step::Down || s.kind == Step::Move || s.kind == Step::Up) && takenAboveTheGame(s)) return;
+    const bool touch = s.kind == Step::Down || s.kind == Step::Move || s.kind == Step::Up;
+    const bool taken = touch && takenAboveTheGame(s);
+    if (hooks_.input && (touch || s.kind == Step::KeyBack)) {
+        using Kind = InputEvent::Kind;
+        const Kind kind = s.kind == Step::Down ? Kind::Down
+                          : s.kind == Step::Move ? Kind::Move
+                          : s.kind == Step::Up   ? Kind::Up
+                                                 : Kind::Back;
+        hooks_.input(InputEvent{kind, s.at, taken});
+        return;
+    }
+    if (taken) return;
     auto& events = eng::EventDispatcher::instance();
     if (inputSeen_ && s.kind != Step::Idle && s.kind != Step::Native)
         inputSeen_(s.kind == Step::Down   ? Input::Down

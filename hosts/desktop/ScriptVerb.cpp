@@ -66,9 +66,18 @@ std::string parsePoint(const Args& args, const std::string& name, ScriptCommand&
     return {};
 }
 
+// DX DY from a node's centre (a recorded press keeps its exact point this way).
+bool offset(const std::string& dx, const std::string& dy, ScriptCommand& c) {
+    double x = 0, y = 0;
+    if (!number(dx, x) || !number(dy, y)) return false;
+    c.point = {static_cast<float>(x), static_cast<float>(y)};
+    return true;
+}
+
 std::string parseTap(const Args& args, const std::string&, ScriptCommand& c) {
-    if (args.size() == 1) {
+    if (args.size() == 1 || (args.size() == 3 && !args[0].empty() && args[0][0] == '@')) {
         if (!nodePath(args[0], c.node)) return "'tap' needs X Y or @PATH, not '" + args[0] + "'";
+        if (args.size() == 3 && !offset(args[1], args[2], c)) return "'tap @PATH DX DY' needs two numbers after the path";
         return {};
     }
     if (!parsePoint(args, "tap", c).empty()) return "'tap' needs X Y or @PATH";
@@ -87,7 +96,8 @@ std::string parseStroke(const Args& args, ScriptCommand& c, bool drag) {
 
 std::string parseHold(const Args& args, const std::string&, ScriptCommand& c) {
     const std::string form = "'hold' needs @PATH and a number of seconds";
-    if (args.size() != 2 || !nodePath(args[0], c.node)) return form;
+    if ((args.size() != 2 && args.size() != 4) || !nodePath(args[0], c.node)) return form;
+    if (args.size() == 4 && !offset(args[2], args[3], c)) return "'hold @PATH S DX DY' needs two numbers after the time";
     return seconds(args[1], c.seconds, form);
 }
 
@@ -156,10 +166,14 @@ const ScriptVerb kVerbs[] = {
          p.touch(Touch::Up, c.point);
          return true;
      }},
-    {"tap", "tap X Y | tap @PATH", "down, and up a frame later", false, parseTap,
+    {"tap", "tap X Y | tap @PATH [DX DY]", "down, and up a frame later (DX DY from the node's centre)", false,
+     parseTap,
      [](ScriptPlayer& p, const ScriptCommand& c) {
          eng::Vec2 at = c.point;
-         if (!c.node.empty() && !p.locate(c, c.node, true, at)) return false;
+         if (!c.node.empty()) {
+             if (!p.locate(c, c.node, true, at)) return false;
+             at = at + c.point;
+         }
          p.touch(Touch::Down, at);
          p.touch(Touch::Up, at);
          return true;
@@ -170,10 +184,11 @@ const ScriptVerb kVerbs[] = {
     {"rub", "rub @FROM @TO N", "down at FROM, 4 moves to TO, N moves between TO and TO + (2, 2), up", false,
      [](const Args& a, const std::string&, ScriptCommand& c) { return parseStroke(a, c, false); },
      [](ScriptPlayer& p, const ScriptCommand& c) { return playStroke(p, c, 4, c.count); }},
-    {"hold", "hold @PATH S", "down, S seconds, up", false, parseHold,
+    {"hold", "hold @PATH S [DX DY]", "down, S seconds, up (DX DY from the node's centre)", false, parseHold,
      [](ScriptPlayer& p, const ScriptCommand& c) {
          eng::Vec2 at;
          if (!p.locate(c, c.node, true, at)) return false;
+         at = at + c.point;
          p.touch(Touch::Down, at);
          // The finger stays down for the whole time; the lift takes the last frame.
          p.idle(std::max<std::int64_t>(ScriptPlayer::framesFor(c.seconds), 1) - 1);

@@ -1,9 +1,7 @@
 #include "hosts/desktop/ScriptWriter.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
+#include <cstdio>
 
 #include "engine/base/Clock.h"
 
@@ -22,35 +20,6 @@ std::string number(double v, int decimals) {
 }
 
 }  // namespace
-
-bool ScriptWriter::open(const std::string& path, std::string& why) {
-    close();
-    std::error_code ec;
-    if (auto parent = std::filesystem::path(path).parent_path(); !parent.empty())
-        std::filesystem::create_directories(parent, ec);
-    file_ = std::fopen(path.c_str(), "w");
-    if (!file_) {
-        why = std::strerror(errno);
-        return false;
-    }
-    lines_ = 0;
-    return true;
-}
-
-void ScriptWriter::comment(const std::string& text) { line("# " + text); }
-
-void ScriptWriter::line(const std::string& text) {
-    if (!file_) return;
-    std::fputs(text.c_str(), file_);
-    std::fputc('\n', file_);
-    std::fflush(file_);
-    ++lines_;
-}
-
-void ScriptWriter::close() {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
-}
 
 std::string ScriptWriter::wait(std::int64_t frames) {
     // Six decimals of a second are far finer than a frame: read back, the wait

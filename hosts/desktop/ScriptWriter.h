@@ -1,33 +1,14 @@
 #pragma once
-// Writes input played into the game as an input script that plays it again: the
-// lines are those InputScript reads, every number written so that reading it back
-// gives the same value (points to a hundredth, waits as whole frames). Each line is
-// on disk once written, so a run that crashes leaves its script up to the crash.
+// The input-script lines the monkey plays, written so that reading them back gives
+// the same values (points to a hundredth, waits as whole frames). They are read by
+// InputScript like any script's; the recording of what was played is InputRecorder's.
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "engine/base/Geometry.h"
 
 class ScriptWriter {
 public:
-    ScriptWriter() = default;
-    ~ScriptWriter() { close(); }
-    ScriptWriter(const ScriptWriter&) = delete;
-    ScriptWriter& operator=(const ScriptWriter&) = delete;
-
-    /// Creates the file (and its folders); false with the reason.
-    bool open(const std::string& path, std::string& why);
-    bool isOpen() const { return file_ != nullptr; }
-    /// A `# ` comment line.
-    void comment(const std::string& text);
-    /// One command line as it stands.
-    void line(const std::string& text);
-    void close();
-    /// Lines written so far, comments included: the number of the last one.
-    int lines() const { return lines_; }
-
-    // -- the lines ------------------------------------------------------
     static std::string wait(std::int64_t frames);
     static std::string down(eng::Vec2 at) { return point("down", at); }
     static std::string move(eng::Vec2 at) { return point("move", at); }
@@ -37,7 +18,4 @@ public:
 
 private:
     static std::string point(const char* verb, eng::Vec2 at);
-
-    std::FILE* file_ = nullptr;
-    int lines_ = 0;
 };

@@ -18,7 +18,7 @@ TEST(HostOptionsTest, ReadsEveryOption) {
     std::string error;
     ASSERT_TRUE(parse({"--headless", "--script", "a.script", "--seconds", "2.5", "--trace", "t.jsonl", "--writable",
                        "w", "--assets", "data", "--seed", "-7", "--scene", "MainMenu", "--window", "480x320", "--promo-server",
-                       "http://127.0.0.1:8080/"},
+                       "http://127.0.0.1:8080/", "--record", "r.script", "--trace-events", "t.json"},
                       o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -32,6 +32,8 @@ TEST(HostOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(o.width, 480);
     EXPECT_EQ(o.height, 320);
     EXPECT_EQ(o.promoServer, "http://127.0.0.1:8080/");
+    EXPECT_EQ(o.record, "r.script");
+    EXPECT_EQ(o.traceEvents, "t.json");
 }
 
 TEST(HostOptionsTest, DefaultsAreAWindowOfTheDesignSize) {
@@ -55,6 +57,8 @@ TEST(HostOptionsTest, BadOptionsAreRefusedWithAReason) {
         {{"--script"}, "--script needs a value"},
         {{"--headless", "--trace"}, "--trace needs a value"},
         {{"--scene", ""}, "--scene needs a value"},
+        {{"--record"}, "--record needs a value"},
+        {{"--trace-events", ""}, "--trace-events needs a value"},
         {{"--seconds", "0"}, "--seconds needs a positive number of seconds, not '0'"},
         {{"--seconds", "ten"}, "--seconds needs a positive number of seconds, not 'ten'"},
         {{"--seed", "1.5"}, "--seed needs a whole number, not '1.5'"},
@@ -65,7 +69,6 @@ TEST(HostOptionsTest, BadOptionsAreRefusedWithAReason) {
         {{"--monkey", "-3"}, "--monkey needs a whole number from 0 as its seed, not '-3'"},
         {{"--monkey", "7", "--script", "a.script"}, "--monkey plays instead of a script; give one of --monkey and --script"},
         {{"--record"}, "--record needs a value"},
-        {{"--headless", "--record", "r.script"}, "--record writes the input of random play; give it with --monkey"},
         {{"--promo-server", "file:///tmp"}, "--promo-server needs an http:// or https:// address, not 'file:///tmp'"},
         {{"--promo-server", "127.0.0.1:80"}, "--promo-server needs an http:// or https:// address, not '127.0.0.1:80'"},
     };

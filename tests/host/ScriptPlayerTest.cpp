@@ -94,6 +94,13 @@ TEST_F(ScriptPlayerTest, TapsReachTheTouchHandlerOneEventAFrame) {
                                               "ended 300,200 @3"}));
 }
 
+TEST_F(ScriptPlayerTest, AnOffsetAfterThePathMovesTheFingerFromTheNodesCentre) {
+    box("Button_0", {300, 200});
+    ASSERT_EQ(play("tap @Button_0 12.5 -7\nhold @Button_0 0.1 -3 4\n"), ScriptPlayer::Status::Finished);
+    EXPECT_EQ(seen, (std::vector<std::string>{"began 312.5,193 @0", "ended 312.5,193 @1", "began 297,204 @2",
+                                              "ended 297,204 @5"}));
+}
+
 TEST_F(ScriptPlayerTest, WaitAndHoldLetTheirTimePass) {
     box("hand", {300, 200});
     ASSERT_EQ(play("wait 1\nhold @hand 0.5\nkey back\n"), ScriptPlayer::Status::Finished);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/base/Trace.h"
 #include "engine/io/CSLoader.h"
 #include "engine/io/FileUtils.h"
 #include "support/EngineFixture.h"
@@ -28,4 +29,22 @@ TEST_F(CSLoaderTest, IncludedNodeKeepsItsFilesAnchorUnlessTheSceneGivesOne) {
     EXPECT_EQ(byMiddle->getAnchorPoint(), (Vec2{0.5f, 0.5f}));
     EXPECT_EQ(byMiddle->getBoundingBox().origin, (Vec2{280, -80}));
     EXPECT_FALSE(byMiddle->child("mainBone")->isStandIn()) << "the bones come with it";
+}
+
+// The trace's writers ask for a timeline's length while events arrive: the answer
+// must come from what was parsed already, without reading (or recording) anything.
+TEST_F(CSLoaderTest, ParsedTimelineAnswersOnlyForFilesAlreadyReadAndRecordsNothing) {
+    writeData("scenes/menu.csb", R"({"fps": 30, "root": {"type": "Node", "name": "root"},
+        "animations": [{"name": "enter", "from": 0, "to": 45, "tracks": []}]})");
+    FileUtils::instance().addSearchPath("scenes");
+    const std::size_t before = Trace::instance().events().size();
+    EXPECT_EQ(CSLoader::parsedTimeline("menu.csb"), nullptr) << "not read yet";
+    EXPECT_EQ(CSLoader::parsedTimeline("absent.csb"), nullptr);
+    EXPECT_EQ(Trace::instance().events().size(), before) << "nothing recorded, not even a missing file";
+    CSLoader::createTimeline("menu.csb");
+    auto data = CSLoader::parsedTimeline("menu.csb");
+    ASSERT_NE(data, nullptr);
+    const Animation* enter = data->find("enter");
+    ASSERT_NE(enter, nullptr);
+    EXPECT_DOUBLE_EQ((enter->to - enter->from) / data->fps, 1.5);
 }

@@ -1,0 +1,106 @@
+#include "hosts/desktop/TraceEventsFile.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/base/Trace.h"
+#include "engine/io/CSLoader.h"
+#include "engine/io/FileUtils.h"
+
+namespace {
+
+std::uint32_t le32(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+std::optional<double> timelineSeconds(const std::string& file, const std::string& anim) {
+    // Only files the game has parsed already: reading one here would record events
+    // in the middle of writing them.
+    auto data = eng::CSLoader::parsedTimeline(file);
+    const eng::Animation* a = data ? data->find(anim) : nullptr;
+    if (!a || !(data->fps > 0) || !(a->to > a->from)) return std::nullopt;
+    return (a->to - a->from) / data->fps;
+}
+
+}  // namespace
+
+TraceEventsFile::TraceEventsFile() : format_({&TraceEventsFile::soundSeconds, &timelineSeconds}) {}
+
+std::optional<double> TraceEventsFile::soundSeconds(const std::string& name) {
+    const std::string path = eng::FileUtils::instance().findPath(name);
+    if (path.empty()) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    unsigned char riff[12];
+    if (!in.read(reinterpret_cast<char*>(riff), 12) || std::memcmp(riff, "RIFF", 4) != 0 ||
+        std::memcmp(riff + 8, "WAVE", 4) != 0)
+        return std::nullopt;
+    std::uint32_t byteRate = 0;
+    // The chunks in order; a broken size ends the walk with nothing.
+    for (int chunks = 0; chunks < 64; ++chunks) {
+        unsigned char head[8];
+        if (!in.read(reinterpret_cast<char*>(head), 8)) return std::nullopt;
+        const std::uint32_t size = le32(head + 4);
+        if (std::memcmp(head, "fmt ", 4) == 0 && size >= 16) {
+            unsigned char fmt[16];
+            if (!in.read(reinterpret_cast<char*>(fmt), 16)) return std::nullopt;
+            byteRate = le32(fmt + 8);
+            in.seekg(size - 16 + (size & 1), std::ios::cur);
+        } else if (std::memcmp(head, "data", 4) == 0) {
+            if (byteRate == 0) return std::nullopt;
+            return static_cast<double>(size) / byteRate;
+        } else {
+            in.seekg(size + (size & 1), std::ios::cur);
+        }
+    }
+    return std::nullopt;
+}
+
+bool TraceEventsFile::open(const std::string& path, std::string& why) {
+    close();
+    std::error_code ec;
+    if (auto parent = std::filesystem::path(path).parent_path(); !parent.empty())
+        std::filesystem::create_directories(parent, ec);
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) {
+        why = std::strerror(errno);
+        return false;
+    }
+    path_ = path;
+    first_ = true;
+    next_ = 0;
+    std::fputs("[\n", file_);
+    for (const std::string& m : format_.header()) put(m);
+    return true;
+}
+
+void TraceEventsFile::put(const std::string& object) {
+    if (!first_) std::fputs(",\n", file_);
+    first_ = false;
+    std::fputs(object.c_str(), file_);
+}
+
+void TraceEventsFile::update() {
+    if (!file_) return;
+    const auto& events = eng::Trace::instance().events();
+    if (next_ > events.size()) next_ = 0;  // the trace was cleared
+    std::vector<std::string> out;
+    for (; next_ < events.size(); ++next_) format_.add(events[next_], out);
+    for (const std::string& o : out) put(o);
+    std::fflush(file_);
+}
+
+void TraceEventsFile::close() {
+    if (!file_) return;
+    update();
+    std::vector<std::string> out;
+    format_.finish(eng::Trace::instance().now(), out);
+    for (const std::string& o : out) put(o);
+    std::fputs("\n]\n", file_);
+    bool failed = std::ferror(file_) != 0;
+    failed = std::fclose(file_) != 0 || failed;
+    file_ = nullptr;
+    if (failed) std::fprintf(stderr, "trace events file %s could not be written completely\n", path_.c_str());
+}

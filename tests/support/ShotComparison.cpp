@@ -1,0 +1,159 @@
+#include "support/ShotComparison.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<int> rgb;  // 3 a pixel, rows top first
+    int at(int x, int y, int c) const { return rgb[(static_cast<std::size_t>(y) * w + x) * 3 + c]; }
+};
+
+bool load(const std::string& file, Picture& out, std::string& why) {
+    SDL_Surface* raw = IMG_Load(file.c_str());
+    if (!raw) {
+        why = file + " cannot be read as a picture (" + IMG_GetError() + ")";
+        return false;
+    }
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    if (!s) {
+        why = file + ": " + SDL_GetError();
+        return false;
+    }
+    out.w = s->w;
+    out.h = s->h;
+    out.rgb.resize(static_cast<std::size_t>(s->w) * s->h * 3);
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x)
+            for (int c = 0; c < 3; ++c) out.rgb[(static_cast<std::size_t>(y) * s->w + x) * 3 + c] = row[x * 4 + c];
+    }
+    SDL_FreeSurface(s);
+    return true;
+}
+
+bool save(const Picture& p, const std::string& file, std::string& why) {
+    // Opaque pictures: no alpha channel, a quarter less to keep in the repository.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, p.w, p.h, 24, SDL_PIXELFORMAT_RGB24);
+    if (!s) {
+        why = SDL_GetError();
+        return false;
+    }
+    for (int y = 0; y < p.h; ++y) {
+        auto* row = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < p.w; ++x)
+            for (int c = 0; c < 3; ++c) row[x * 3 + c] = static_cast<std::uint8_t>(p.at(x, y, c));
+    }
+    const bool ok = IMG_SavePNG(s, file.c_str()) == 0;
+    if (!ok) why = file + " cannot be written (" + IMG_GetError() + ")";
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+// Each block of n x n pixels averaged into one.
+Picture reduce(const Picture& p, int n) {
+    if (n <= 1) return p;
+    Picture out;
+    out.w = p.w / n;
+    out.h = p.h / n;
+    out.rgb.assign(static_cast<std::size_t>(out.w) * out.h * 3, 0);
+    for (int y = 0; y < out.h; ++y)
+        for (int x = 0; x < out.w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < n; ++dy)
+                    for (int dx = 0; dx < n; ++dx) sum += p.at(x * n + dx, y * n + dy, c);
+                out.rgb[(static_cast<std::size_t>(y) * out.w + x) * 3 + c] = sum / (n * n);
+            }
+    return out;
+}
+
+// A box blur of radius r, the edges held.
+Picture blur(const Picture& p, int r) {
+    if (r <= 0) return p;
+    Picture out = p;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0, count = 0;
+                for (int dy = -r; dy <= r; ++dy)
+                    for (int dx = -r; dx <= r; ++dx) {
+                        const int sx = std::clamp(x + dx, 0, p.w - 1), sy = std::clamp(y + dy, 0, p.h - 1);
+                        sum += p.at(sx, sy, c);
+                        ++count;
+                    }
+                out.rgb[(static_cast<std::size_t>(y) * p.w + x) * 3 + c] = sum / count;
+            }
+    return out;
+}
+
+}  // namespace
+
+ShotComparison::Result ShotComparison::compare(const std::string& reference, const std::string& shot,
+                                               const std::string& difference, const Options& o) {
+    Result r;
+    Picture ref, full;
+    if (!load(reference, ref, r.why) || !load(shot, full, r.why)) return r;
+    const Picture now = reduce(full, o.shrink);
+    if (now.w != ref.w || now.h != ref.h) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "the shot is %dx%d (%dx%d reduced), the reference %dx%d", full.w, full.h, now.w,
+                      now.h, ref.w, ref.h);
+        r.why = buf;
+        return r;
+    }
+    const Picture a = blur(ref, o.blur), b = blur(now, o.blur);
+    std::vector<bool> differs(static_cast<std::size_t>(now.w) * now.h);
+    std::size_t differing = 0;
+    for (int y = 0; y < now.h; ++y)
+        for (int x = 0; x < now.w; ++x) {
+            int most = 0;
+            for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(a.at(x, y, c) - b.at(x, y, c)));
+            differs[static_cast<std::size_t>(y) * now.w + x] = most > o.tolerance;
+            differing += most > o.tolerance;
+        }
+    // The difference at the shot's own size, so it lies over the shot pixel for pixel.
+    const int n = std::max(o.shrink, 1);
+    Picture diff = full;
+    for (int y = 0; y < full.h; ++y)
+        for (int x = 0; x < full.w; ++x) {
+            const int rx = std::min(x / n, now.w - 1), ry = std::min(y / n, now.h - 1);
+            const bool red = now.w > 0 && now.h > 0 && differs[static_cast<std::size_t>(ry) * now.w + rx];
+            const int grey = (full.at(x, y, 0) + full.at(x, y, 1) + full.at(x, y, 2)) / 9;
+            const std::size_t i = (static_cast<std::size_t>(y) * full.w + x) * 3;
+            diff.rgb[i] = red ? 255 : grey;
+            diff.rgb[i + 1] = red ? 0 : grey;
+            diff.rgb[i + 2] = red ? 0 : grey;
+        }
+    r.share = now.w * now.h > 0 ? static_cast<double>(differing) / (static_cast<double>(now.w) * now.h) : 0;
+    r.same = r.share <= o.share;
+    if (!r.same) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "%.2f%% of the pixels differ (%.2f%% allowed)", r.share * 100, o.share * 100);
+        r.why = buf;
+        std::string why;
+        if (!difference.empty() && save(diff, difference, why)) r.why += "; the difference: " + difference;
+        else if (!difference.empty()) r.why += "; " + why;
+    }
+    return r;
+}
+
+ShotComparison::Result ShotComparison::compare(const std::string& reference, const std::string& shot,
+                                               const std::string& difference) {
+    return compare(reference, shot, difference, Options{});
+}
+
+bool ShotComparison::makeReference(const std::string& shot, const std::string& out, int shrink, std::string& why) {
+    Picture full;
+    if (!load(shot, full, why)) return false;
+    return save(reduce(full, shrink), out, why);
+}
