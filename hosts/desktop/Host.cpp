@@ -355,8 +355,7 @@ int Host::loop() {
         if (director.isAnimating()) director.step();
         trace_.flush();
         if (traceEvents_) traceEvents_->update();
-        // Random play may crash at any frame: its recording must already hold that frame's input.
-        if (monkey_ || frame % 30 == 29) saveRecording(false);
+        if (frame % 30 == 29) saveRecording(false);
         if (!watched()) {
             played();
             return 4;

@@ -18,7 +18,6 @@ public:
     std::optional<double> seconds;  ///< stop after this much game time
     long seed = 1;
     std::optional<long> monkey;  ///< random play from this seed instead of a script
-    std::string record;          ///< write the input played as an input script ("" none)
     bool watch = false;          ///< stop at the first fault random play looks for (status 4)
     int width = 960, height = 640;
     std::optional<int> banner;  ///< banner height reported in pixels (unset: a tenth of the window; 0: none)
