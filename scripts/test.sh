@@ -11,6 +11,8 @@ limit=300
 
 scripts/build.sh build
 (cd build && ctest --output-on-failure -j "$jobs" --timeout "$limit")
+# Random play, bounded: 200 seeds of two game minutes, failing on any failure.
+MONKEY_OUT=out/monkey-ci scripts/monkey.sh 200 2 "$jobs"
 
 # The library for 64-bit and 32-bit ARM, its engine and game suites under qemu-user.
 scripts/cross-test.sh
@@ -19,6 +21,8 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 scripts/build.sh build-asan -DBRAIDORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 (cd build-asan && ctest --output-on-failure -j "$jobs" --timeout "$limit" -LE nosan)
+# The same under the sanitizers, where a crash shows as a report: other seeds, fewer.
+MONKEY_BUILD=build-asan MONKEY_OUT=out/monkey-ci-asan MONKEY_FIRST=100001 scripts/monkey.sh 100 2 "$jobs"
 
 # Clang with warnings as errors, its sanitizers also checking float-to-integer casts.
 scripts/build.sh build-clang -DCMAKE_CXX_COMPILER=clang++-14 -DBRAIDORA_WERROR=ON -DBRAIDORA_SANITIZE=ON \

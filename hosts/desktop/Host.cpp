@@ -25,10 +25,12 @@
 #include "game/promo/NDKHelper.h"
 #include "game/promo/PromoLinks.h"
 #include "hosts/desktop/AndroidSide.h"
+#include "hosts/desktop/FailureWatch.h"
 #include "hosts/desktop/FrameWriter.h"
 #include "hosts/desktop/HostCapture.h"
 #include "hosts/desktop/InputRecorder.h"
 #include "hosts/desktop/MixerAudio.h"
+#include "hosts/desktop/Monkey.h"
 #include "hosts/desktop/OffscreenCanvas.h"
 #include "hosts/desktop/Renderer.h"
 #include "hosts/desktop/ScriptPlayer.h"
@@ -194,10 +196,7 @@ int Host::launch() {
     eng::ScreenCapture::instance().setBackend(std::move(capture));
     eng::Application::setUrlOpener([](const std::string& url) { eng::log("url %s is not opened here", url.c_str()); });
 
-    if (script_)
-        player_ = std::make_unique<ScriptPlayer>(*script_, hooks_, [this](const std::string& file, std::string& why) {
-            return shoot(file, why);
-        });
+    if (int status = setUpPlay(); status != 0) return status;
 
     if (!options_.scene.empty()) {
         std::string name = options_.scene;
@@ -217,6 +216,60 @@ int Host::launch() {
     return 0;
 }
 
+int Host::setUpPlay() {
+    if (options_.monkey) {
+        monkey_ = std::make_unique<Monkey>(static_cast<std::uint64_t>(*options_.monkey));
+        script_ = InputScript{};
+        // Nothing waits for an event, and an endless run must not keep every one.
+        eng::Trace::instance().setKeep(false);
+    }
+    if (script_) {
+        player_ = std::make_unique<ScriptPlayer>(*script_, hooks_, [this](const std::string& file, std::string& why) {
+            return shoot(file, why);
+        });
+        if (monkey_) player_->setSource([this](ScriptCommand& next) { return monkeyCommand(next); });
+    }
+    if (options_.watch) {
+        watch_ = std::make_unique<FailureWatch>();
+        FailureWatch* watch = watch_.get();
+        trace_.setWatch([watch](const eng::TraceEvent& e, const std::string& line) { watch->see(e, line); });
+        if (player_)
+            player_->setInputSeen([watch](ScriptPlayer::Input input) {
+                const double now = eng::Trace::instance().now();
+                if (input == ScriptPlayer::Input::Back)
+                    watch->backKey(now);
+                else
+                    watch->touched(input == ScriptPlayer::Input::Down, now);
+            });
+    }
+    return 0;
+}
+
+bool Host::monkeyCommand(ScriptCommand& next) {
+    const std::string line = monkey_->next(ScriptPlayer::sceneOnScreen());
+    InputScript one;
+    std::string error;
+    if (!InputScript::parse(line, "monkey", one, error) || one.commands().size() != 1) {
+        // The monkey writes only lines it knows; one that does not read is its own bug.
+        std::fprintf(stderr, "the monkey wrote a line that does not read: %s (%s)\n", line.c_str(), error.c_str());
+        return false;
+    }
+    next = one.commands().front();
+    next.line = ++monkeyLines_;
+    return true;
+}
+
+bool Host::watched() {
+    if (!watch_) return true;
+    watch_->frame(eng::Clock::now());
+    if (!watch_->failed()) return true;
+    const std::string who = options_.monkey          ? "seed " + std::to_string(*options_.monkey)
+                            : options_.script.empty() ? std::string("launch")
+                                                      : "script " + options_.script;
+    std::fprintf(stderr, "failure: %s: %s: %s\n", watch_->kind().c_str(), who.c_str(), watch_->detail().c_str());
+    return false;
+}
+
 void Host::installAndroidSide() {
     android_ = std::make_unique<AndroidSide>(
         AndroidSide::Setup{options_.banner, options_.interstitial, options_.headless});
@@ -234,6 +287,15 @@ void Host::installAndroidSide() {
 }
 
 std::string Host::recordingHeader() const {
+    if (options_.monkey) {
+        // A random run is played again watched, as long as it was, for its fault to show.
+        std::string again = "braidora --headless --watch --seed " + std::to_string(options_.seed);
+        if (!options_.scene.empty()) again += " --scene " + options_.scene;
+        char secs[32];
+        std::snprintf(secs, sizeof secs, "%g", options_.seconds.value_or(0));
+        again += std::string(" --seconds ") + secs;
+        return "# monkey seed " + std::to_string(*options_.monkey) + "\n# replay: " + again + " --script FILE\n";
+    }
     std::string replay = "#   braidora --headless --script FILE --trace trace.jsonl --seed " + std::to_string(options_.seed) +
                          " --window " + std::to_string(options_.width) + "x" + std::to_string(options_.height);
     if (!options_.scene.empty()) replay += " --scene " + options_.scene;
@@ -293,7 +355,9 @@ int Host::loop() {
                 std::fprintf(stderr, "%s\n", player_->error().c_str());
                 return 3;
             }
-            if (status == ScriptPlayer::Status::Finished) break;
+            // Watched with a length, a script that has ended leaves the game to run on:
+            // a fault may show only after the last touch.
+            if (status == ScriptPlayer::Status::Finished && !(watch_ && options_.seconds)) break;
         }
         if (hooks_.tick) hooks_.tick();
         if (director.isAnimating()) director.step();
@@ -301,6 +365,10 @@ int Host::loop() {
         if (traceEvents_) traceEvents_->update();
         forgetReadTrace();
         if (frame % 30 == 29) saveRecording(false);
+        if (!watched()) {
+            played();
+            return 4;
+        }
 
         if (window_) {
             present(due, period, frequency);
@@ -310,7 +378,13 @@ int Host::loop() {
         }
         ++frame;
     }
+    played();
     return 0;
+}
+
+void Host::played() {
+    // Random play reports its length, which is what a batch of runs adds up.
+    if (options_.monkey) std::fprintf(stderr, "played: %.3f s\n", eng::Clock::now());
 }
 
 bool Host::gameRuns() {
@@ -446,6 +520,7 @@ void Host::shutdown() {
     }
     eng::Audio::instance().setBackend(nullptr);
     player_.reset();
+    monkey_.reset();
     // The bridge outlives the host: it must not call into a stand-in that is gone.
     NDKHelper::SetNativeSide(nullptr);
     hooks_ = HostHooks{};

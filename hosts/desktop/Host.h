@@ -17,9 +17,11 @@
 struct SDL_Window;
 struct SDL_Renderer;
 class AndroidSide;
+class FailureWatch;
 class HostCapture;
 class InputRecorder;
 class Inspector;
+class Monkey;
 class OffscreenCanvas;
 class Renderer;
 class ScriptPlayer;
@@ -36,7 +38,8 @@ public:
     HostHooks& hooks() { return hooks_; }
 
     /// Launches and plays; the exit status (0 done, 1 no screen could be opened,
-    /// 2 bad option or script line, 3 a script command could not be carried out).
+    /// 2 bad option or script line, 3 a script command could not be carried out,
+    /// 4 the watch found a fault).
     int run();
 
     // run() in its three phases, for a benchmark that plays to a state and then
@@ -57,6 +60,13 @@ private:    /// Window events: touches from the mouse, keys, resizes, minimising
     void writableFolder();
     /// Messages of the game go to the stand-in, its replies and drawing come back through the hooks.
     void installAndroidSide();
+    /// Random play, the watch and the record of the input, as the options ask.
+    int setUpPlay();
+    /// The monkey's next line, read as a script line; false at its end.
+    bool monkeyCommand(ScriptCommand& next);
+    /// After a frame: false (and the failure said) once the watch has found a fault.
+    bool watched();
+    void played();
     /// The script a recording opens with: how to play it back to the same trace.
     std::string recordingHeader() const;
     /// Writes the recording so far (every second of play, and at the end), so a crash loses little.
@@ -76,6 +86,9 @@ private:    /// Window events: touches from the mouse, keys, resizes, minimising
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<ScriptPlayer> player_;
     std::unique_ptr<AndroidSide> android_;
+    std::unique_ptr<Monkey> monkey_;
+    std::unique_ptr<FailureWatch> watch_;
+    int monkeyLines_ = 0;
     HostCapture* capture_ = nullptr;  // owned by the engine's screen capture
     GameInput input_;
     std::unique_ptr<InputRecorder> recorder_;

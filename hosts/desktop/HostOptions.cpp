@@ -42,7 +42,7 @@ const char* HostOptions::usage() {
     return "usage: braidora [--headless] [--script FILE] [--seconds N] [--trace FILE] [--writable DIR]\n"
            "                [--assets DIR] [--seed N] [--scene NAME] [--window WxH] [--banner PX]\n"
            "                [--interstitial S] [--promo-server URL] [--record FILE] [--trace-events FILE]\n"
-           "                [--help]";
+           "                [--monkey SEED] [--watch] [--help]";
 }
 
 std::string HostOptions::helpText() {
@@ -70,6 +70,13 @@ std::string HostOptions::helpText() {
            "                   the promotion feeds from URL/exit.txt and URL/promotion.txt, the privacy\n"
            "                   page URL/privacy.html, instead of the build's addresses (http or https;\n"
            "                   build/bin/promoserver serves made-up ones on loopback)\n"
+           "  --monkey SEED    random taps, drags, rubs, holds, back keys and pauses from SEED, for\n"
+           "                   --seconds (default 120); the game's own --seed is SEED unless given; watches\n"
+           "                   the run as --watch does\n"
+           "  --watch          stop with status 4 at the first fault: a missing node, animation or file, a\n"
+           "                   trace line that is not JSON, a scene change that never enters, a screen\n"
+           "                   that answers no touch for a minute, memory that keeps growing; a script\n"
+           "                   that ends early idles on to --seconds\n"
 #ifdef BRAIDORA_INSPECTOR
            "in the window: F1 shows every node's box and name (the one under the pointer in full),\n"
            "               F2 pauses and resumes the game clock, F3 steps it one frame\n"
@@ -77,15 +84,20 @@ std::string HostOptions::helpText() {
            "script commands (one a line, '#' starts a comment; @PATH is NAME, #N or [PICTURE] joined by '/'):\n" +
            ScriptVerb::helpText() +
            "exit status: 0 done, 1 no window could be opened, 2 bad option or script line,\n"
-           "             3 a script command could not be carried out";
+           "             3 a script command could not be carried out, 4 a fault was found (--watch, --monkey)";
 }
 
 bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std::string& error) {
     out = HostOptions{};
+    bool seeded = false;
     for (int i = 1; i < argc; ++i) {
         std::string opt = argv[i];
         if (opt == "--headless") {
             out.headless = true;
+            continue;
+        }
+        if (opt == "--watch") {
+            out.watch = true;
             continue;
         }
         if (opt == "--help" || opt == "-h") {
@@ -94,7 +106,8 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
         }
         static const char* const withValue[] = {"--script", "--seconds", "--trace", "--writable", "--assets",
                                                 "--seed",   "--scene",   "--window", "--banner",
-                                                "--interstitial", "--promo-server", "--record", "--trace-events"};
+                                                "--interstitial", "--promo-server", "--record", "--trace-events",
+                                                "--monkey"};
         bool known = false;
         for (const char* o : withValue) known = known || opt == o;
         if (!known) {
@@ -139,6 +152,14 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
                 error = "--seed needs a whole number, not '" + std::string(value) + "'";
                 return false;
             }
+            seeded = true;
+        } else if (opt == "--monkey") {
+            long seed = 0;
+            if (!integer(value, seed) || seed < 0) {
+                error = "--monkey needs a whole number from 0 as its seed, not '" + std::string(value) + "'";
+                return false;
+            }
+            out.monkey = seed;
         } else if (opt == "--banner") {
             long px = 0;
             // The same bound as a window side: no banner is taller than the window.
@@ -156,6 +177,16 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
             error = "--window needs WIDTHxHEIGHT (16 to 8192 pixels each), not '" + std::string(value) + "'";
             return false;
         }
+    }
+    if (out.monkey) {
+        if (!out.script.empty()) {
+            error = "--monkey plays instead of a script; give one of --monkey and --script";
+            return false;
+        }
+        out.headless = true;
+        out.watch = true;
+        if (!seeded) out.seed = *out.monkey;
+        if (!out.seconds) out.seconds = 120;
     }
     return true;
 }

@@ -17,6 +17,8 @@ public:
     std::string scene;     ///< screen the consent scene hands over to ("" the splash)
     std::optional<double> seconds;  ///< stop after this much game time
     long seed = 1;
+    std::optional<long> monkey;  ///< random play from this seed instead of a script
+    bool watch = false;          ///< stop at the first fault random play looks for (status 4)
     int width = 960, height = 640;
     std::optional<int> banner;  ///< banner height reported in pixels (unset: a tenth of the window; 0: none)
     double interstitial = 2;    ///< headless: seconds the interstitial stays up (negative: never shown)

@@ -77,8 +77,15 @@ ScriptPlayer::Status ScriptPlayer::feed() {
             ++waited_;
             return Status::Running;
         }
-        if (next_ >= script_.commands().size()) return Status::Finished;
-        if (!start(script_.commands()[next_++])) return Status::Failed;
+        if (next_ < script_.commands().size()) {
+            if (!start(script_.commands()[next_++])) return Status::Failed;
+            continue;
+        }
+        if (!source_) return Status::Finished;
+        ScriptCommand more;
+        if (!source_(more)) return Status::Finished;
+        fed_ = std::move(more);
+        if (!start(fed_)) return Status::Failed;
     }
 }
 
@@ -200,6 +207,11 @@ void ScriptPlayer::perform(const Step& s) {
     }
     if (taken) return;
     auto& events = eng::EventDispatcher::instance();
+    if (inputSeen_ && s.kind != Step::Idle && s.kind != Step::Native)
+        inputSeen_(s.kind == Step::Down   ? Input::Down
+                   : s.kind == Step::Move ? Input::Move
+                   : s.kind == Step::Up   ? Input::Up
+                                          : Input::Back);
     switch (s.kind) {
         case Step::Idle:
             break;

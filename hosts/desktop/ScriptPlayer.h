@@ -29,6 +29,12 @@ public:
     ScriptPlayer(const ScriptPlayer&) = delete;
     ScriptPlayer& operator=(const ScriptPlayer&) = delete;
 
+    /// Where commands come from once the script's own have all started: each call
+    /// fills one and answers true, or answers false when there are no more. The
+    /// player keeps only the command it is playing, so an endless source costs nothing.
+    using Source = std::function<bool(ScriptCommand& next)>;
+    void setSource(Source source) { source_ = std::move(source); }
+
     /// Plays this frame's part: commands that take no time, then at most one event.
     Status feed();
     /// The number of the oldest trace event a waitfor may still look at: the trace
@@ -41,6 +47,10 @@ public:
     enum class Touch { Down, Move, Up };
     /// Whole frames in `seconds` of game time.
     static std::int64_t framesFor(double seconds);
+    /// Called with every touch the game itself receives (not a view over it) and every back key.
+    enum class Input { Down, Move, Up, Back };
+    using InputSeen = std::function<void(Input)>;
+    void setInputSeen(InputSeen seen) { inputSeen_ = std::move(seen); }
     /// One touch event, in a frame of its own.
     void touch(Touch phase, eng::Vec2 at);
     /// `frames` frames pass with nothing done (planned as a count, whatever its size).
@@ -79,6 +89,8 @@ private:
     bool takenAboveTheGame(const Step& s);
 
     InputScript script_;
+    Source source_;
+    ScriptCommand fed_;  // the source's command now playing
     const HostHooks& hooks_;
     Shooter shoot_;
     std::size_t next_ = 0;
@@ -90,6 +102,7 @@ private:
     bool started_ = false;
     std::int64_t waited_ = 0, waitLimit_ = 0;
     bool failed_ = false;
-    bool touchTaken_ = false;  // the touch down now went to a view over the game
+    bool touchTaken_ = false;
+    InputSeen inputSeen_;  // the touch down now went to a view over the game
     std::string error_;
 };

@@ -17,10 +17,26 @@ bool TraceFile::open(const std::string& path, std::string& why) {
         return false;
     }
     path_ = path;
-    auto& trace = eng::Trace::instance();
-    for (const auto& e : trace.events()) write(e.toJsonLine());
-    trace.setSink([this](const eng::TraceEvent& e) { write(e.toJsonLine()); });
+    for (const auto& e : eng::Trace::instance().events()) write(e.toJsonLine());
+    listen();
     return true;
+}
+
+void TraceFile::setWatch(Watch watch) {
+    watch_ = std::move(watch);
+    listen();
+}
+
+void TraceFile::listen() {
+    if (!file_ && !watch_) {
+        eng::Trace::instance().setSink(nullptr);
+        return;
+    }
+    eng::Trace::instance().setSink([this](const eng::TraceEvent& e) {
+        const std::string line = e.toJsonLine();
+        if (watch_) watch_(e, line);
+        if (file_) write(line);
+    });
 }
 
 void TraceFile::write(const std::string& line) {
@@ -33,8 +49,9 @@ void TraceFile::flush() {
 }
 
 void TraceFile::close() {
+    if (file_ || watch_) eng::Trace::instance().setSink(nullptr);
+    watch_ = nullptr;
     if (!file_) return;
-    eng::Trace::instance().setSink(nullptr);
     bool failed = std::ferror(file_) != 0;
     failed = std::fclose(file_) != 0 || failed;
     file_ = nullptr;

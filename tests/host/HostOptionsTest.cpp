@@ -66,6 +66,9 @@ TEST(HostOptionsTest, BadOptionsAreRefusedWithAReason) {
         {{"--window", "0x640"}, "--window needs WIDTHxHEIGHT (16 to 8192 pixels each), not '0x640'"},
         {{"--window", "960x"}, "--window needs WIDTHxHEIGHT (16 to 8192 pixels each), not '960x'"},
         {{"--window", "99999x640"}, "--window needs WIDTHxHEIGHT (16 to 8192 pixels each), not '99999x640'"},
+        {{"--monkey", "-3"}, "--monkey needs a whole number from 0 as its seed, not '-3'"},
+        {{"--monkey", "7", "--script", "a.script"}, "--monkey plays instead of a script; give one of --monkey and --script"},
+        {{"--record"}, "--record needs a value"},
         {{"--promo-server", "file:///tmp"}, "--promo-server needs an http:// or https:// address, not 'file:///tmp'"},
         {{"--promo-server", "127.0.0.1:80"}, "--promo-server needs an http:// or https:// address, not '127.0.0.1:80'"},
     };
@@ -75,6 +78,29 @@ TEST(HostOptionsTest, BadOptionsAreRefusedWithAReason) {
         std::string error;
         EXPECT_FALSE(parse(c.args, o, error));
         EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(HostOptionsTest, MonkeyPlaysHeadlessWatchedForTwoMinutesOnItsOwnSeed) {
+    struct Case {
+        std::vector<const char*> args;
+        long seed;
+        double seconds;
+    };
+    const std::vector<Case> cases = {
+        {{"--monkey", "42"}, 42, 120},
+        {{"--monkey", "42", "--seed", "5"}, 5, 120},
+        {{"--seed", "5", "--monkey", "42", "--seconds", "30"}, 5, 30},
+    };
+    for (const Case& c : cases) {
+        HostOptions o;
+        std::string error;
+        ASSERT_TRUE(parse(c.args, o, error)) << error;
+        EXPECT_EQ(o.monkey, 42);
+        EXPECT_TRUE(o.headless);
+        EXPECT_TRUE(o.watch);
+        EXPECT_EQ(o.seed, c.seed);
+        EXPECT_EQ(o.seconds, c.seconds);
     }
 }
 

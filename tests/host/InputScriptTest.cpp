@@ -210,7 +210,7 @@ TEST(InputScriptTest, WaitforKnowsEveryEventTypeTheDocsList) {
     bool inTable = false;
     int types = 0;
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind("## The event trace", 0) == 0) inTable = true;
+        if (line.rfind("## ", 0) == 0) inTable = line.rfind("## The event trace", 0) == 0;
         if (!inTable || line.rfind("| `", 0) != 0) continue;
         const std::string cell = line.substr(2, line.find(" |", 2) - 2);  // "`music` / `music-stop` / `volume`"
         for (std::size_t a = cell.find('`'); a != std::string::npos; a = cell.find('`', cell.find('`', a + 1) + 1)) {

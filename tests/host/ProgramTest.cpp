@@ -203,3 +203,37 @@ TEST_F(ProgramTest, BadScriptStopsTheRunBeforeTheGameWritesAnything) {
     EXPECT_EQ(r.status, 2);
     EXPECT_FALSE(fs::exists(out / "data" / "settings.db"));
 }
+
+TEST_F(ProgramTest, AMonkeyRunRepeatsItselfAndItsRecordPlaysItAgain) {
+    // Two runs of one seed in folders of their own, then the record played as a script.
+    std::vector<std::string> records, traces;
+    for (const char* name : {"first", "second"}) {
+        Run r = run(std::string("--monkey 7 --seconds 40 --record ") + name + ".script --trace " + name + ".jsonl");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("played: 40.000 s"), std::string::npos) << r.err;
+        records.push_back(read(out / (std::string(name) + ".script")));
+        traces.push_back(read(out / (std::string(name) + ".jsonl")));
+        fs::remove_all(out / "data");
+    }
+    EXPECT_EQ(records[0], records[1]);
+    EXPECT_EQ(traces[0], traces[1]);
+    EXPECT_NE(records[0].find("# replay: braidora --headless --watch --seed 7 --seconds 40 --script FILE"),
+              std::string::npos);
+    // Random play got somewhere: past the splash into the menu at least.
+    EXPECT_NE(traces[0].find("\"type\":\"entered\",\"name\":\"MainMenu\""), std::string::npos);
+
+    Run again = run("--watch --seed 7 --seconds 40 --script first.script --trace again.jsonl");
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(read(out / "again.jsonl"), traces[0]);
+}
+
+TEST_F(ProgramTest, TheWatchStopsAtTheFirstFaultWithItsKind) {
+    // No game data at all: the first file the game asks for is missing.
+    fs::create_directories(out / "no-data");
+    Run r = run("--watch --seconds 5 --assets '" + (out / "no-data").string() + "'");
+    EXPECT_EQ(r.status, 4);
+    EXPECT_NE(r.err.find("failure: missing: launch: at "), std::string::npos) << r.err;
+    // Unwatched, the same run plays on to its end.
+    Run unwatched = run("--seconds 5 --assets '" + (out / "no-data").string() + "'");
+    EXPECT_EQ(unwatched.status, 0) << unwatched.err;
+}
