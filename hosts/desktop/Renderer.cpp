@@ -26,7 +26,7 @@ constexpr double kAbsurd = 1e8;
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* target)
-    : target_(target), generation_(eng::TextureCache::instance().generation()) {}
+    : target_(target), generation_(eng::TextureCache::instance().generation()), budget_(kPictureBudget) {}
 
 Renderer::~Renderer() {
     dropPictures();
@@ -245,15 +245,16 @@ SDL_Texture* Renderer::pixelsFor(const std::string& path) {
     std::size_t bytes = 0;
     if (eng::TextureCache::readPngSize(path, size))
         bytes = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * 4;
-    if (bytes > kPictureBudget) {
+    if (bytes > budget_) {
         if (reported_.insert(path).second)
             eng::log("picture %s is too large to draw (%.0f x %.0f)", path.c_str(), size.width, size.height);
         pictures_[path] = nullptr;
         return nullptr;
     }
-    if (held_ + bytes > kPictureBudget) {
-        eng::log("decoded pictures would pass %zu MiB; they are decoded again as they are drawn",
-                 kPictureBudget >> 20);
+    if (held_ + bytes > budget_) {
+        if (!budgetReported_)
+            eng::log("decoded pictures would pass %zu KiB; they are decoded again as they are drawn", budget_ >> 10);
+        budgetReported_ = true;
         dropPictures();
     }
     SDL_Texture* tex = nullptr;

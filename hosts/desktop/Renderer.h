@@ -40,6 +40,10 @@ public:
 
     SDL_Renderer* target() const { return target_; }
 
+    /// Decoded pictures held at once, in bytes (512 MiB): a picture larger is not
+    /// drawn, and reaching it drops the others, which are decoded again as drawn.
+    void setPictureBudget(std::size_t bytes) { budget_ = bytes; }
+
 private:
     struct Item {
         const eng::Node* node;
@@ -75,6 +79,8 @@ private:
     std::unordered_set<std::string> reported_;
     std::uint64_t generation_;
     std::size_t held_ = 0;  // bytes of decoded pictures
+    std::size_t budget_;
+    bool budgetReported_ = false;
     SDL_Texture* dot_ = nullptr;
     // Reused from frame to frame, so drawing allocates nothing once warmed up.
     std::vector<SDL_Vertex> vertices_;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/base/Trace.h"
 #include "hosts/desktop/InputScript.h"
 
 namespace {
@@ -195,4 +196,25 @@ TEST(InputScriptTest, TheDemoScriptParses) {
     std::string error;
     EXPECT_TRUE(InputScript::load(BRAIDORA_SOURCE "/scripts/demo.script", s, error)) << error;
     EXPECT_FALSE(s.commands().empty());
+}
+
+TEST(InputScriptTest, WaitforKnowsEveryEventTypeTheDocsList) {
+    // The trace's table in the docs is what script writers read: every type there is
+    // one a waitfor may name.
+    std::ifstream in(BRAIDORA_SOURCE "/docs/headless.md");
+    ASSERT_TRUE(in);
+    bool inTable = false;
+    int types = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("## The event trace", 0) == 0) inTable = true;
+        if (!inTable || line.rfind("| `", 0) != 0) continue;
+        const std::string cell = line.substr(2, line.find(" |", 2) - 2);  // "`music` / `music-stop` / `volume`"
+        for (std::size_t a = cell.find('`'); a != std::string::npos; a = cell.find('`', cell.find('`', a + 1) + 1)) {
+            const std::string type = cell.substr(a + 1, cell.find('`', a + 1) - a - 1);
+            EXPECT_TRUE(eng::Trace::isKnownType(type)) << type;
+            ++types;
+        }
+    }
+    EXPECT_EQ(types, 17) << "the whole table was read";
+    EXPECT_FALSE(eng::Trace::isKnownType("sceen"));
 }

@@ -248,11 +248,19 @@ TEST_F(RendererTest, OversizedSpritesAreCutToTheFrameAndAbsurdOnesLeftOut) {
     EXPECT_EQ(at(p, 480, 40), "0,0,255");
     EXPECT_EQ(at(p, 5, 630), "255,0,0");
     EXPECT_EQ(at(p, 955, 5), "0,0,255");
+    // 80000 points a side: whole, its box would be 25 GB of pixels.
+    big->setVisible(false);
+    Sprite* huge = sprite("white.png", {480, 320}, kTintBlue);
+    huge->setScale(2000);
+    PixelProbe h = frame();
+    EXPECT_EQ(at(h, 480, 320), "0,0,255");
+    EXPECT_EQ(at(h, 5, 5), "0,0,255");
+    EXPECT_EQ(at(h, 955, 635), "0,0,255");
+    huge->setVisible(false);
     // Only a corner on the frame: the part that shows is the picture's right place.
     Sprite* corner = sprite("white.png", {-3990, -3990}, kTintRed);  // upper right corner at (10, 10)
     corner->setAnchorPoint({0, 0});
     corner->setScale(100);
-    big->setVisible(false);
     PixelProbe c = frame();
     EXPECT_EQ(at(c, 5, 5), "255,0,0");
     EXPECT_EQ(at(c, 15, 15), "0,0,0");
@@ -281,4 +289,25 @@ TEST_F(RendererTest, AParticleLargerThanTheFrameCoversItWithoutCrashing) {
     EXPECT_NE(at(p, 480, 320), "0,0,0");
     EXPECT_NE(at(p, 5, 5), "0,0,0");
     EXPECT_NE(at(p, 955, 635), "0,0,0");
+}
+
+TEST_F(RendererTest, DecodedPicturesStayWithinTheirBudget) {
+    // Each 40 x 40 picture is 6400 bytes decoded; the budget holds one of them.
+    renderer->setPictureBudget(8000);
+    sprite("white.png", {300, 300}, kTintBlue);
+    sprite("split.png", {600, 300});
+    for (int i = 0; i < 3; ++i) {
+        PixelProbe p = frame();
+        EXPECT_EQ(at(p, 300, 300), "0,0,255") << "dropped, then decoded again";
+        EXPECT_EQ(at(p, 600, 310), "255,0,0");
+    }
+    EXPECT_EQ(countOf("log", "text", "decoded pictures would pass 7 KiB; they are decoded again as they are drawn"), 1);
+
+    renderer->setPictureBudget(4000);  // less than one picture: none is decoded
+    TextureCache::instance().removeAllTextures();
+    Sprite* s = sprite("white.png", {480, 500}, kTintRed);
+    ASSERT_NE(s->getTexture(), nullptr);
+    EXPECT_EQ(at(frame(), 480, 500), "0,0,0");
+    EXPECT_EQ(countOf("log", "text", "picture " + (dir / "data" / "white.png").string() + " is too large to draw (40 x 40)"),
+              1);
 }
