@@ -5,6 +5,7 @@
 
 #include "engine/actions/Interval.h"
 #include "engine/nodes/Node.h"
+#include "engine/nodes/ProgressTimer.h"
 #include "engine/nodes/Sprite.h"
 
 namespace eng::act {
@@ -268,6 +269,24 @@ private:
     int to_, from_ = 0;
 };
 
+class ProgressTo final : public Interval {
+public:
+    ProgressTo(double d, float to) : Interval(d), to_(to) {}
+    void start(Node* target) override {
+        Interval::start(target);
+        bar_ = dynamic_cast<ProgressTimer*>(target);
+        from_ = bar_ ? bar_->getPercentage() : 0;
+    }
+    void update(double t) override {
+        if (bar_) bar_->setPercentage(static_cast<float>(from_ + (to_ - from_) * std::clamp(t, 0.0, 1.0)));
+    }
+    ActionPtr clone() const override { return std::make_shared<ProgressTo>(duration_, to_); }
+
+private:
+    ProgressTimer* bar_ = nullptr;
+    float to_, from_ = 0;
+};
+
 class TintTo final : public Interval {
 public:
     TintTo(double d, Color3B to) : Interval(d), to_(to) {}
@@ -398,6 +417,7 @@ ActionPtr scaleTo(double s, float scale) { return std::make_shared<ScaleTo>(s, s
 ActionPtr scaleTo(double s, float sx, float sy) { return std::make_shared<ScaleTo>(s, sx, sy); }
 ActionPtr fadeTo(double s, std::uint8_t o) { return std::make_shared<FadeTo>(s, o); }
 ActionPtr tintTo(double s, Color3B c) { return std::make_shared<TintTo>(s, c); }
+ActionPtr progressTo(double seconds, float percent) { return std::make_shared<ProgressTo>(seconds, percent); }
 ActionPtr rotateBy(double s, float deg) { return std::make_shared<RotateBy>(s, deg); }
 ActionPtr bounceInOut(ActionPtr a) { return std::make_shared<Ease>(std::move(a), Ease::BounceInOut); }
 ActionPtr cubicIn(ActionPtr a) { return std::make_shared<Ease>(std::move(a), Ease::CubicIn); }

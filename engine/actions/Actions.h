@@ -29,6 +29,8 @@ ActionPtr scaleTo(double seconds, float sx, float sy);
 ActionPtr fadeTo(double seconds, std::uint8_t opacity);
 ActionPtr tintTo(double seconds, Color3B color);
 ActionPtr rotateBy(double seconds, float degrees);
+/// Fills a progress bar (a ProgressTimer) from where it is to `percent`; nothing on other nodes.
+ActionPtr progressTo(double seconds, float percent);
 
 /// Easings wrap a finite action and remap its progress.
 ActionPtr bounceInOut(ActionPtr action);

@@ -16,6 +16,7 @@ EventDispatcher& EventDispatcher::instance() {
 ListenerId EventDispatcher::add(EntryPtr e) {
     e->id = ++next_;
     if (e->node) e->node->rememberListener(e->id);
+    if (e->owner) e->owner->rememberListener(e->id);
     entries_[e->id] = e;
     return e->id;
 }
@@ -46,6 +47,13 @@ ListenerId EventDispatcher::addKey(KeyListener l, Node* node) {
     return add(e);
 }
 
+ListenerId EventDispatcher::addKeyFixed(KeyListener l, int priority, Node* owner) {
+    auto e = entry(Kind::Key, nullptr, priority == 0 ? 1 : priority);
+    e->owner = owner;
+    e->key = std::move(l);
+    return add(e);
+}
+
 ListenerId EventDispatcher::addAccel(AccelListener l, Node* node) {
     auto e = entry(Kind::Accel, node, 0);
     e->accel = std::move(l);
@@ -61,7 +69,7 @@ void EventDispatcher::removeListener(ListenerId id) {
 
 void EventDispatcher::removeListenersForNode(Node* node) {
     for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->second->node == node) {
+        if (it->second->node == node || (node && it->second->owner == node)) {
             it->second->alive = false;
             it = entries_.erase(it);
         } else {
@@ -77,6 +85,7 @@ void EventDispatcher::removeAllListeners() {
 
 bool EventDispatcher::fires(const Entry& e) const {
     if (!e.alive) return false;
+    if (e.owner && (!e.owner->isRunning() || e.owner->isStandIn())) return false;
     if (!e.node) return true;
     return e.node->isRunning() && !e.node->isStandIn();
 }

@@ -47,6 +47,10 @@ public:
     ListenerId addTouch(TouchListener l, Node* node);
     ListenerId addTouchFixed(TouchListener l, int priority);
     ListenerId addKey(KeyListener l, Node* node);
+    /// A key listener of fixed priority that still belongs to `owner`: it is heard in
+    /// the order of its priority, only while `owner` is in the running scene, and it
+    /// goes when `owner` is cleaned up.
+    ListenerId addKeyFixed(KeyListener l, int priority, Node* owner);
     ListenerId addAccel(AccelListener l, Node* node);
 
     void removeListener(ListenerId id);
@@ -72,6 +76,7 @@ private:
         ListenerId id;
         Kind kind;
         Node* node;  // nullptr for fixed priority
+        Node* owner = nullptr;  // a fixed-priority listener's node, if it has one
         int priority;
         TouchListener touch;
         KeyListener key;

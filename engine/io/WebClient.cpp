@@ -1,12 +1,165 @@
 #include "engine/io/WebClient.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/io/CurlEasy.h"
+
 namespace eng {
+
+namespace {
+
+struct Request {
+    CURL* easy = nullptr;  // null: refused before sending, fails at the next poll
+    std::string url;
+    std::string tag;
+    std::string body;
+    std::string refusal;
+    bool tooLong = false;
+    WebClient::Done done;
+};
+
+std::size_t collect(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* r = static_cast<Request*>(user);
+    const std::size_t n = size * count;
+    if (r->body.size() + n > WebClient::kMaxBody) {
+        r->tooLong = true;
+        return 0;  // libcurl ends the transfer with a write error
+    }
+    r->body.append(data, n);
+    return n;
+}
+
+}  // namespace
+
+struct WebClient::Impl {
+    CURLM* multi = nullptr;
+    std::vector<std::unique_ptr<Request>> requests;
+
+    ~Impl() { drop(); }
+
+    void drop() {
+        for (auto& r : requests) {
+            if (!r->easy) continue;
+            curl_multi_remove_handle(multi, r->easy);
+            curl_easy_cleanup(r->easy);
+        }
+        requests.clear();
+        if (multi) curl_multi_cleanup(multi);
+        multi = nullptr;
+    }
+};
+
+WebClient::WebClient() : impl_(std::make_unique<Impl>()) {}
+WebClient::~WebClient() = default;
 
 WebClient& WebClient::instance() {
     static WebClient client;
     return client;
 }
 
-void WebClient::shutdown() { shut_ = true; }
+std::size_t WebClient::pending() const { return impl_->requests.size(); }
+
+void WebClient::get(const std::string& url, const std::string& tag, double connectTimeout, Done done) {
+    shut_ = false;
+    auto r = std::make_unique<Request>();
+    r->url = url;
+    r->tag = tag;
+    r->done = std::move(done);
+    if (!curl::fetchable(url)) {
+        r->refusal = url.empty() ? "no address" : "only http and https addresses are fetched";
+        impl_->requests.push_back(std::move(r));
+        return;
+    }
+    if (!impl_->multi) {
+        curl::globalInit();
+        impl_->multi = curl_multi_init();
+    }
+    r->easy = curl::makeEasy(url, connectTimeout);
+    if (!r->easy || !impl_->multi) {
+        if (r->easy) curl_easy_cleanup(r->easy);
+        r->easy = nullptr;
+        r->refusal = "the web client could not start a request";
+        impl_->requests.push_back(std::move(r));
+        return;
+    }
+    curl_easy_setopt(r->easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(r->easy, CURLOPT_TIMEOUT_MS, static_cast<long>(replyTimeout_ * 1000));
+    curl_easy_setopt(r->easy, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(r->easy, CURLOPT_WRITEDATA, r.get());
+    curl_easy_setopt(r->easy, CURLOPT_PRIVATE, r.get());
+    curl_multi_add_handle(impl_->multi, r->easy);
+    impl_->requests.push_back(std::move(r));
+}
+
+void WebClient::poll() {
+    if (impl_->requests.empty()) return;
+    std::vector<std::unique_ptr<Request>> finished;
+    // Refused addresses fail now, a frame after they were asked for, like any failure.
+    for (auto& r : impl_->requests)
+        if (!r->easy) finished.push_back(std::move(r));
+    std::vector<std::pair<Request*, CURLcode>> ended;
+    if (impl_->multi) {
+        int running = 0;
+        curl_multi_perform(impl_->multi, &running);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            Request* r = nullptr;
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&r));
+            if (r) ended.emplace_back(r, msg->data.result);
+        }
+    }
+    std::vector<WebReply> replies;
+    std::vector<Done> calls;
+    for (const auto& [ended_request, code] : ended) {
+        Request* const req = ended_request;
+        auto it = std::find_if(impl_->requests.begin(), impl_->requests.end(),
+                               [req](const std::unique_ptr<Request>& p) { return p.get() == req; });
+        if (it == impl_->requests.end()) continue;
+        std::unique_ptr<Request> r = std::move(*it);
+        WebReply reply;
+        reply.tag = r->tag;
+        if (code == CURLE_OK) {
+            reply.received = true;
+            curl_easy_getinfo(r->easy, CURLINFO_RESPONSE_CODE, &reply.status);
+            reply.body = std::move(r->body);
+        } else {
+            reply.error = r->tooLong ? "the reply is longer than a feed can be" : curl_easy_strerror(code);
+        }
+        curl_multi_remove_handle(impl_->multi, r->easy);
+        curl_easy_cleanup(r->easy);
+        r->easy = nullptr;
+        replies.push_back(std::move(reply));
+        calls.push_back(std::move(r->done));
+    }
+    for (auto& r : finished) {
+        WebReply reply;
+        reply.tag = r->tag;
+        reply.error = r->refusal;
+        // No address is how a build without a server says so: not worth a line each time.
+        if (!r->url.empty()) eng::log("web request %s not sent: %s", r->url.c_str(), r->refusal.c_str());
+        replies.push_back(std::move(reply));
+        calls.push_back(std::move(r->done));
+    }
+    std::erase_if(impl_->requests, [](const std::unique_ptr<Request>& p) { return !p || !p->easy; });
+    // Replies are handed over once the list is settled: a handler may send the next request.
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        if (shut_) return;  // an earlier handler ended the client: the rest are lost with it
+        if (calls[i]) calls[i](replies[i]);
+    }
+}
+
+void WebClient::shutdown() {
+    impl_->drop();
+    shut_ = true;
+}
+
+void WebClient::reset() {
+    impl_->drop();
+    shut_ = false;
+    replyTimeout_ = 10;
+}
 
 }  // namespace eng

@@ -7,6 +7,8 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Trace.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/io/Downloader.h"
+#include "engine/io/WebClient.h"
 #include "engine/io/TextureCache.h"
 
 namespace eng {
@@ -95,6 +97,10 @@ void Director::step() {
         foreign_.clear();
     }
     for (auto& fn : calls) fn();
+
+    // Web replies and finished downloads come in here, on the game's thread.
+    WebClient::instance().poll();
+    Downloader::pollAll();
 
     if (pending_ && !outgoing_) {
         outgoing_ = std::move(running_);

@@ -44,7 +44,8 @@ public:
     /// Opacity of the black over the screen, 0 … 255.
     int fadeOpacity() const;
 
-    /// One frame: clock, queued callbacks, scene change, actions, transition.
+    /// One frame: clock, queued callbacks, web replies and downloads, scene change,
+    /// actions, transition.
     void step();
     /// Runs fn at the start of the next frame, on the game's thread.
     void queue(std::function<void()> fn) { queued_.push_back(std::move(fn)); }

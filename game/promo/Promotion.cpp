@@ -1,8 +1,122 @@
 #include "game/promo/Promotion.h"
 
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/SettingsStore.h"
+#include "game/app/SettingsKeys.h"
+#include "game/promo/PromoLinks.h"
+
+namespace {
+
+constexpr Promotion::Picture kExit{"exitImage.png", key::exitImagePath, key::downloadExitImageComplete, "exitLoader"},
+    kPromotion{"adImage.png", key::adImagePath, key::downloadAdImageComplete, "promotionLoader"},
+    kThumb{"newImage.png", key::newImagePath, key::downloadThumbImageComplete, "thumbLoader"};
+
+}  // namespace
+
 Promotion& Promotion::instance() {
     static Promotion promotion;
     return promotion;
 }
 
-void Promotion::callForLinks() {}
+Promotion::Promotion() { reset(); }
+
+void Promotion::reset() {
+    eng::Downloader::Callbacks callbacks;
+    callbacks.onSuccess = [this](const std::string& url, const std::string& path, const std::string& tag) {
+        successCallback(url, path, tag);
+    };
+    callbacks.onError = [this](const eng::Downloader::Error& e) { errorCallback(e); };
+    callbacks.onProgress = [this](const std::string& tag, std::int64_t got, std::int64_t total) {
+        progressCallback(tag, got, total);
+    };
+    downloader_ = std::make_unique<eng::Downloader>(std::move(callbacks), kConnectTimeout);
+    finished_ = 0;
+    exitStarted_ = promotionStarted_ = thumbStarted_ = false;
+    exitFeed_ = {};
+    promotionFeed_ = {};
+}
+
+void Promotion::callForLinks() {
+    auto& store = eng::SettingsStore::instance();
+    auto& web = eng::WebClient::instance();
+    if (!store.getBool(key::downloadExitImageComplete, false))
+        web.get(PromoLinks::exitFeed(), kRequestTag, kConnectTimeout,
+                [this](const eng::WebReply& r) { onExitFeedReply(r); });
+    if (!(store.getBool(key::downloadAdImageComplete, false) && store.getBool(key::laodingImages, false)))
+        web.get(PromoLinks::promotionFeed(), kRequestTag, kConnectTimeout,
+                [this](const eng::WebReply& r) { onPromotionFeedReply(r); });
+}
+
+void Promotion::onExitFeedReply(const eng::WebReply& reply) {
+    auto& store = eng::SettingsStore::instance();
+    if (!reply.received || reply.status != 200) {
+        store.setBool(key::laodingImages, false);
+        return;
+    }
+    store.setString(key::rulesExitMetaResponce, reply.body);
+    exitFeed_ = ExitFeed::parse(store.getString(key::rulesExitMetaResponce, "NULL"));
+    if (!exitFeed_.complete) {
+        eng::log("exit feed: not in the <ids>…</ids><img>…</img> form; no exit picture is fetched");
+        return;
+    }
+    requestPicture(kExit, exitFeed_.picture, exitStarted_);
+}
+
+void Promotion::onPromotionFeedReply(const eng::WebReply& reply) {
+    auto& store = eng::SettingsStore::instance();
+    if (!reply.received || reply.status != 200) {
+        store.setBool(key::laodingImages, false);
+        return;
+    }
+    store.setString(key::rulesMetaResponce, reply.body);
+    promotionFeed_ = PromotionFeed::parse(store.getString(key::rulesMetaResponce, "NULL"));
+    store.setInt(key::useCase, promotionFeed_.useCase);
+    store.setInt(key::load, promotionFeed_.load);
+    store.setInt(key::show, promotionFeed_.show);
+    if (!promotionFeed_.thumbnail.empty())
+        requestPicture(kThumb, promotionFeed_.thumbnail,
+                       thumbStarted_);
+    if (!promotionFeed_.picture.empty())
+        requestPicture(kPromotion, promotionFeed_.picture, promotionStarted_);
+}
+
+void Promotion::requestPicture(const Picture& picture, const std::string& url, bool& started) {
+    if (started) return;
+    started = true;
+    auto& store = eng::SettingsStore::instance();
+    store.setBool(picture.doneKey, false);
+    const std::string path = eng::FileUtils::instance().writablePath() + picture.file;
+    store.setString(picture.pathKey, path);
+    downloader_->startBatch({{url, path, picture.tag}});
+    store.setBool(key::laodingImages, true);
+}
+
+void Promotion::successCallback(const std::string&, const std::string&, const std::string& tag) {
+    ++finished_;
+    auto& store = eng::SettingsStore::instance();
+    // A finished picture stays marked as on disk: the panels show it only when its
+    // done key says so.
+    for (const auto* p : {&kExit, &kPromotion, &kThumb})
+        if (tag == p->tag) store.setBool(p->doneKey, true);
+}
+
+void Promotion::errorCallback(const eng::Downloader::Error& error) {
+    ++finished_;
+    eng::log("promotion picture %s (%s) not downloaded: %s", error.url.c_str(), error.tag.c_str(),
+             error.message.c_str());
+    auto& store = eng::SettingsStore::instance();
+    // What is reset belongs to the download that failed, whatever order they end in.
+    if (error.tag == kExit.tag) {
+        store.setString(key::rulesExitMetaResponce, "NULL");
+        store.setBool(kExit.doneKey, false);
+    } else if (error.tag == kPromotion.tag) {
+        store.setString(key::rulesMetaResponce, "NULL");
+        store.setBool(kPromotion.doneKey, false);
+    } else if (error.tag == kThumb.tag) {
+        // The promotion feed it came from still serves the popup.
+        store.setBool(kThumb.doneKey, false);
+    }
+}
+
+void Promotion::progressCallback(const std::string&, std::int64_t, std::int64_t) {}

@@ -23,6 +23,7 @@
 #include "game/app/SceneFactory.h"
 #include "game/app/StartScreen.h"
 #include "game/promo/NDKHelper.h"
+#include "game/promo/PromoLinks.h"
 #include "hosts/desktop/AndroidSide.h"
 #include "hosts/desktop/FrameWriter.h"
 #include "hosts/desktop/HostCapture.h"
@@ -149,6 +150,9 @@ int Host::launch() {
     });
 
     installAndroidSide();
+    // Web replies and downloads are polled by the engine's frame loop; only where
+    // they come from is the host's to say.
+    if (!options_.promoServer.empty()) PromoLinks::pointAt(options_.promoServer);
 
     auto capture = std::make_unique<HostCapture>();
     capture_ = capture.get();

@@ -41,7 +41,7 @@ bool windowSize(const char* text, int& w, int& h) {
 const char* HostOptions::usage() {
     return "usage: braidora [--headless] [--script FILE] [--seconds N] [--trace FILE] [--writable DIR]\n"
            "                [--assets DIR] [--seed N] [--scene NAME] [--window WxH] [--banner PX]\n"
-           "                [--interstitial S] [--help]";
+           "                [--interstitial S] [--promo-server URL] [--help]";
 }
 
 std::string HostOptions::helpText() {
@@ -61,6 +61,10 @@ std::string HostOptions::helpText() {
            "                   a tenth of the window height; 0: the banner never answers)\n"
            "  --interstitial S headless, the stand-in interstitial closes by itself after S seconds of\n"
            "                   game time (default 2; in a window, click its X); negative: none is shown\n"
+           "  --promo-server URL\n"
+           "                   the promotion feeds from URL/exit.txt and URL/promotion.txt, the privacy\n"
+           "                   page URL/privacy.html, instead of the build's addresses (http or https;\n"
+           "                   build/bin/promoserver serves made-up ones on loopback)\n"
            "script commands (one a line, '#' starts a comment; @PATH is NAME, #N or [PICTURE] joined by '/'):\n" +
            ScriptVerb::helpText() +
            "exit status: 0 done, 1 no window could be opened, 2 bad option or script line,\n"
@@ -81,7 +85,7 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
         }
         static const char* const withValue[] = {"--script", "--seconds", "--trace", "--writable", "--assets",
                                                 "--seed",   "--scene",   "--window", "--banner",
-                                                "--interstitial"};
+                                                "--interstitial", "--promo-server"};
         bool known = false;
         for (const char* o : withValue) known = known || opt == o;
         if (!known) {
@@ -104,6 +108,13 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
                                  : opt == "--assets"   ? out.assets
                                                        : out.scene;
             field = value;
+        } else if (opt == "--promo-server") {
+            const std::string url = value;
+            if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+                error = "--promo-server needs an http:// or https:// address, not '" + url + "'";
+                return false;
+            }
+            out.promoServer = url;
         } else if (opt == "--seconds") {
             double s = 0;
             if (!number(value, s) || s <= 0) {

@@ -18,6 +18,7 @@ public:
     int width = 960, height = 640;
     std::optional<int> banner;  ///< banner height reported in pixels (unset: a tenth of the window; 0: none)
     double interstitial = 2;    ///< headless: seconds the interstitial stays up (negative: never shown)
+    std::string promoServer;    ///< server of the promotion feeds and pictures ("" the build's addresses)
 
     /// False with `error` set for an unknown option, a missing or malformed value.
     static bool parse(int argc, const char* const* argv, HostOptions& out, std::string& error);

@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/TextureCache.h"
+#include "engine/nodes/ProgressTimer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/Director.h"
@@ -139,14 +140,23 @@ void Renderer::drawSprite(const eng::Sprite& sprite, const Item& item) {
 
     const eng::Size size = sprite.getContentSize();
     const eng::Rect& r = sprite.getTextureRect();
-    const float u0 = r.minX() / tw, u1 = r.maxX() / tw;
-    const float vTop = r.minY() / th, vBottom = r.maxY() / th;
+    // A progress bar shows only part of its content rectangle, and that part of the picture.
+    eng::Rect shown(0, 0, size.width, size.height);
+    if (auto* bar = dynamic_cast<const eng::ProgressTimer*>(&sprite)) shown = bar->shownRect();
+    if (shown.size.width <= 0 || shown.size.height <= 0 || size.width <= 0 || size.height <= 0) return;
+    const float fx0 = shown.minX() / size.width, fx1 = shown.maxX() / size.width;
+    const float fy0 = shown.minY() / size.height, fy1 = shown.maxY() / size.height;
+    const float u0 = (r.minX() + r.size.width * fx0) / tw, u1 = (r.minX() + r.size.width * fx1) / tw;
+    const float vTop = (r.maxY() - r.size.height * fy1) / th, vBottom = (r.maxY() - r.size.height * fy0) / th;
     const eng::Color3B tint = sprite.getColor();
     const SDL_Color colour{tint.r, tint.g, tint.b, byte(item.opacity)};
 
     // Lower left, lower right, upper left, upper right of the content rectangle;
     // picture rows run downwards, design y upwards.
-    const eng::Vec2 corners[4] = {{0, 0}, {size.width, 0}, {0, size.height}, {size.width, size.height}};
+    const eng::Vec2 corners[4] = {{shown.minX(), shown.minY()},
+                                  {shown.maxX(), shown.minY()},
+                                  {shown.minX(), shown.maxY()},
+                                  {shown.maxX(), shown.maxY()}};
     const SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u0, vTop}, {u1, vTop}};
     SDL_Vertex v[4];
     for (int k = 0; k < 4; ++k) {

@@ -17,7 +17,8 @@ TEST(HostOptionsTest, ReadsEveryOption) {
     HostOptions o;
     std::string error;
     ASSERT_TRUE(parse({"--headless", "--script", "a.script", "--seconds", "2.5", "--trace", "t.jsonl", "--writable",
-                       "w", "--assets", "data", "--seed", "-7", "--scene", "MainMenu", "--window", "480x320"},
+                       "w", "--assets", "data", "--seed", "-7", "--scene", "MainMenu", "--window", "480x320", "--promo-server",
+                       "http://127.0.0.1:8080/"},
                       o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -30,6 +31,7 @@ TEST(HostOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(o.scene, "MainMenu");
     EXPECT_EQ(o.width, 480);
     EXPECT_EQ(o.height, 320);
+    EXPECT_EQ(o.promoServer, "http://127.0.0.1:8080/");
 }
 
 TEST(HostOptionsTest, DefaultsAreAWindowOfTheDesignSize) {
@@ -60,6 +62,8 @@ TEST(HostOptionsTest, BadOptionsAreRefusedWithAReason) {
         {{"--window", "0x640"}, "--window needs WIDTHxHEIGHT (16 to 8192 pixels each), not '0x640'"},
         {{"--window", "960x"}, "--window needs WIDTHxHEIGHT (16 to 8192 pixels each), not '960x'"},
         {{"--window", "99999x640"}, "--window needs WIDTHxHEIGHT (16 to 8192 pixels each), not '99999x640'"},
+        {{"--promo-server", "file:///tmp"}, "--promo-server needs an http:// or https:// address, not 'file:///tmp'"},
+        {{"--promo-server", "127.0.0.1:80"}, "--promo-server needs an http:// or https:// address, not '127.0.0.1:80'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);

@@ -161,8 +161,9 @@ TEST_F(ProgramTest, ACaptureInARelativeWritableFolderIsReadBack) {
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     };
     ASSERT_EQ(play("GamePlaySceneFifth",
-                   "waitfor entered name=GamePlaySceneFifth timeout 5\nwait 0.5\ntap @[capture.png]\n"
-                   "waitfor capture ok=true timeout 2\nwait 0.5\n",
+                   // past the exit panel's closed gate and the stand-in interstitial over the scene
+                   "waitfor entered name=GamePlaySceneFifth timeout 5\nwaitfor receive name=onCloseReturn timeout 6\n"
+                   "wait 0.5\ntap @[capture.png]\nwaitfor capture ok=true timeout 2\nwait 0.5\n",
                    "capture.jsonl"),
               0)
         << read(out / "stderr.txt");

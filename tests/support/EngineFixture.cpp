@@ -1,8 +1,10 @@
 #include "support/EngineFixture.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
@@ -134,6 +136,20 @@ int EngineFixture::countOf(const std::string& type, const std::string& key, cons
     for (auto& e : eng::Trace::instance().events())
         if (e.type == type && (key.empty() || e.text(key) == value)) ++n;
     return n;
+}
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+bool EngineFixture::framesUntil(const std::function<bool()>& done, double wallSeconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 }  // namespace testing_support

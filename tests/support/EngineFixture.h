@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "engine/base/Trace.h"
@@ -37,6 +38,9 @@ protected:
     void frames(int n);
     /// Steps frames for s seconds of game time.
     void seconds(double s);
+    /// Steps frames until `done` holds, for replies that come over a real socket: at
+    /// most `wallSeconds` of real time (a bound against hanging, not a measurement).
+    bool framesUntil(const std::function<bool()>& done, double wallSeconds = 10);
 
     static std::vector<eng::TraceEvent> eventsOf(const std::string& type);
     static int countOf(const std::string& type, const std::string& key = "", const std::string& value = "");

@@ -148,3 +148,26 @@ TEST_F(EventDispatcherTest, KeysReachKeyListeners) {
     EventDispatcher::instance().keyReleased(KeyCode::Backspace);
     EXPECT_EQ(keys, (std::vector<KeyCode>{KeyCode::Back, KeyCode::Backspace}));
 }
+
+TEST_F(EventDispatcherTest, AFixedKeyListenerOfANodeHearsInItsOrderAndGoesWithItsNode) {
+    auto owner = Node::create();
+    Node* o = owner.get();
+    auto& d = EventDispatcher::instance();
+    d.addKeyFixed({[this](KeyCode) { log += "fixed3 "; }}, 3, o);
+    d.addKeyFixed({[this](KeyCode) { log += "fixed1 "; }}, 1, nullptr);
+    auto bound = Node::create();
+    layer->addChild(bound);
+    d.addKey({[this](KeyCode) { log += "node "; }}, bound.get());
+
+    d.keyReleased(KeyCode::Back);
+    EXPECT_EQ(log, "node fixed1 ") << "its node is not in the running scene yet";
+    log.clear();
+    layer->addChild(owner);
+    d.keyReleased(KeyCode::Back);
+    EXPECT_EQ(log, "node fixed1 fixed3 ");
+    log.clear();
+    o->removeFromParent();
+    layer->addChild(owner);
+    d.keyReleased(KeyCode::Back);
+    EXPECT_EQ(log, "node fixed1 ") << "removed with its node, not merely silenced";
+}

@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(GamePlaySceneFirstTest, TouchBeforeTheIntroEndsOnlyMovesTheEyeAndSparkles) {
-    seconds(2);
+    seconds(3);  // the exit panel's closed gate is open again
     const std::size_t from = mark();
     Node* eye = node("girl1/lenz");
     ASSERT_NE(eye, nullptr);
@@ -291,6 +291,7 @@ TEST_F(GamePlaySceneFirstTest, HomeAndNextLeaveInEveryState) {
             SCOPED_TRACE(std::string(b.name) + " at stage " + std::to_string(static_cast<int>(stage)));
             start();
             playUpTo(stage);
+            if (stage == Stage::Intro) seconds(3);  // the exit panel closes the gate for the first 3 s
             const std::size_t from = mark();
             tap(b.at);
             EXPECT_NE(find("scene", {{"name", b.leadsTo}}, from), Trace::npos);

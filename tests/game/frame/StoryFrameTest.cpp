@@ -28,6 +28,11 @@ protected:
         SettingsStore::instance().setBool(key::effectState, true);
         Director::instance().runWithScene(createStoryScene(scene));
     }
+    /// Entered, and past the exit panel's 3 s of closed gate.
+    void enterPlayable(int scene) {
+        enter(scene);
+        seconds(3);
+    }
     static Node* layer() { return Director::instance().getRunningScene()->getChildren().front().get(); }
     /// The layer's sprite showing `picture`, or nullptr.
     static Sprite* hud(const std::string& picture) {
@@ -56,7 +61,7 @@ TEST_F(StoryFrameTest, FailedCaptureReopensTheGateAndRestoresTheButtonsWithoutAT
                  {9, {800, 28}, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
-        enter(c.scene);
+        enterPlayable(c.scene);
         Sprite* capture = hud("capture.png");
         ASSERT_NE(capture, nullptr);
         tap(c.capture);
@@ -85,7 +90,7 @@ TEST_F(StoryFrameTest, FailedCaptureReopensTheGateAndRestoresTheButtonsWithoutAT
 TEST_F(StoryFrameTest, ScenesOneToFourNeverAnswerTheCaptureButton) {
     for (int scene = 1; scene <= 4; ++scene) {
         SCOPED_TRACE(scene);
-        enter(scene);
+        enterPlayable(scene);
         EXPECT_EQ(hud("capture.png"), nullptr) << "made but never shown";
         tap({920, 400});
         frames(2);
@@ -95,7 +100,7 @@ TEST_F(StoryFrameTest, ScenesOneToFourNeverAnswerTheCaptureButton) {
     }
 }
 
-TEST_F(StoryFrameTest, NextLeadsToTheFollowingChapterRightAfterEntry) {
+TEST_F(StoryFrameTest, NextLeadsToTheFollowingChapterAsSoonAsTheGateOpens) {
     // The story's table, written out: where next sits and whether it plays the selection sound.
     struct Case {
         int scene;
@@ -112,6 +117,10 @@ TEST_F(StoryFrameTest, NextLeadsToTheFollowingChapterRightAfterEntry) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
         enter(c.scene);
+        seconds(3 - 1.0 / 30);
+        tap(c.next);
+        EXPECT_EQ(eventsOf("scene").size(), 1u) << "refused while the exit panel keeps the gate closed";
+        frames(1);
         tap(c.next);
         auto scenes = eventsOf("scene");
         ASSERT_EQ(scenes.size(), 2u);

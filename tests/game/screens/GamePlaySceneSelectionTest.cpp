@@ -20,7 +20,7 @@ protected:
     GamePlaySceneSelection* openMap(int currScene = 0) {
         SettingsStore::instance().setInt(key::currScene, currScene);
         auto* map = start<GamePlaySceneSelection>(GamePlaySceneSelection::createScene());
-        seconds(2.5);  // zoomed out, the marker shown
+        seconds(3);  // zoomed out, the marker shown, and the exit panel's closed gate open again
         return map;
     }
     static Node* button(GamePlaySceneSelection* map, int i) {
@@ -49,7 +49,7 @@ TEST_F(GamePlaySceneSelectionTest, MarkerPointsAtTheChapterAfterTheLastOneEntere
         auto* map = start<GamePlaySceneSelection>(GamePlaySceneSelection::createScene());
         ASSERT_NE(map, nullptr);
         EXPECT_TRUE(visibleMarkers(map).empty()) << "hidden until the map has zoomed out";
-        seconds(2.5);
+        seconds(3);  // the exit panel keeps the gate closed for the first 3 s
         EXPECT_EQ(visibleMarkers(map), c.shown) << "currScene " << c.currScene;
         tap(button(map, 2));
         seconds(1);

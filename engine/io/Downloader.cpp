@@ -1,0 +1,188 @@
+#include "engine/io/Downloader.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/io/CurlEasy.h"
+
+namespace eng {
+
+namespace {
+
+struct Transfer {
+    CURL* easy = nullptr;  // null: refused before starting, fails at the next poll
+    Downloader::Unit unit;
+    std::string partPath;
+    std::FILE* file = nullptr;
+    std::int64_t written = 0;
+    bool tooLong = false;
+    std::string refusal;
+};
+
+std::size_t store(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    if (t->written + static_cast<std::int64_t>(n) > Downloader::kMaxFile) {
+        t->tooLong = true;
+        return 0;
+    }
+    if (!t->file || std::fwrite(data, 1, n, t->file) != n) return 0;
+    t->written += static_cast<std::int64_t>(n);
+    return n;
+}
+
+void discard(Transfer& t) {
+    if (t.file) std::fclose(t.file);
+    t.file = nullptr;
+    if (!t.partPath.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(t.partPath, ec);
+    }
+}
+
+std::vector<Downloader*>& live() {
+    static std::vector<Downloader*> all;
+    return all;
+}
+
+}  // namespace
+
+struct Downloader::Impl {
+    CURLM* multi = nullptr;
+    std::vector<std::unique_ptr<Transfer>> transfers;
+
+    ~Impl() { drop(); }
+    void drop() {
+        for (auto& t : transfers) {
+            if (t->easy) {
+                curl_multi_remove_handle(multi, t->easy);
+                curl_easy_cleanup(t->easy);
+            }
+            discard(*t);
+        }
+        transfers.clear();
+        if (multi) curl_multi_cleanup(multi);
+        multi = nullptr;
+    }
+};
+
+Downloader::Downloader(Callbacks callbacks, double connectTimeout)
+    : impl_(std::make_unique<Impl>()), callbacks_(std::move(callbacks)), connectTimeout_(connectTimeout) {
+    live().push_back(this);
+}
+
+Downloader::~Downloader() { std::erase(live(), this); }
+
+void Downloader::pollAll() {
+    // By index, without a copy (this runs every frame): a callback that makes or ends
+    // a downloader changes the list, and the walk then ends where the list does.
+    auto& all = live();
+    for (std::size_t i = 0; i < all.size(); ++i) all[i]->poll();
+}
+
+std::size_t Downloader::pending() const { return impl_->transfers.size(); }
+
+void Downloader::cancelAll() { impl_->drop(); }
+
+void Downloader::startBatch(const std::vector<Unit>& units) {
+    for (const Unit& unit : units) {
+        auto t = std::make_unique<Transfer>();
+        t->unit = unit;
+        if (!curl::fetchable(unit.url)) {
+            t->refusal = unit.url.empty() ? "no address" : "only http and https addresses are fetched";
+            impl_->transfers.push_back(std::move(t));
+            continue;
+        }
+        t->partPath = unit.path + ".part";
+        t->file = std::fopen(t->partPath.c_str(), "wb");
+        if (!t->file) {
+            t->partPath.clear();  // nothing was made, nothing to remove
+            t->refusal = "cannot write " + unit.path + ".part";
+            impl_->transfers.push_back(std::move(t));
+            continue;
+        }
+        if (!impl_->multi) impl_->multi = (curl::globalInit(), curl_multi_init());
+        t->easy = curl::makeEasy(unit.url, connectTimeout_);
+        if (!t->easy || !impl_->multi) {
+            if (t->easy) curl_easy_cleanup(t->easy);
+            t->easy = nullptr;
+            discard(*t);
+            t->refusal = "the downloader could not start";
+            impl_->transfers.push_back(std::move(t));
+            continue;
+        }
+        curl_easy_setopt(t->easy, CURLOPT_WRITEFUNCTION, store);
+        curl_easy_setopt(t->easy, CURLOPT_WRITEDATA, t.get());
+        curl_easy_setopt(t->easy, CURLOPT_PRIVATE, t.get());
+        // Slow is fine, silent is not: less than one byte a second for the stall time fails.
+        curl_easy_setopt(t->easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(t->easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max(1.0, stallTimeout_)));
+        curl_multi_add_handle(impl_->multi, t->easy);
+        impl_->transfers.push_back(std::move(t));
+    }
+}
+
+void Downloader::poll() {
+    if (impl_->transfers.empty()) return;
+    struct Outcome {
+        Unit unit;
+        bool ok = false;
+        std::string message;
+    };
+    std::vector<Outcome> outcomes;
+    for (auto& t : impl_->transfers) {
+        if (t->easy) continue;
+        outcomes.push_back({t->unit, false, t->refusal});
+        t.reset();
+    }
+    if (impl_->multi) {
+        int running = 0;
+        curl_multi_perform(impl_->multi, &running);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            auto it = std::find_if(impl_->transfers.begin(), impl_->transfers.end(), [&](const auto& p) {
+                return p && p->easy == msg->easy_handle;
+            });
+            if (it == impl_->transfers.end()) continue;
+            std::unique_ptr<Transfer> t = std::move(*it);
+            const CURLcode code = msg->data.result;
+            long status = 0;
+            curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+            curl_multi_remove_handle(impl_->multi, t->easy);
+            curl_easy_cleanup(t->easy);
+            t->easy = nullptr;
+            Outcome o{t->unit, false, ""};
+            if (code != CURLE_OK) {
+                o.message = t->tooLong ? "the file is longer than a picture can be" : curl_easy_strerror(code);
+            } else if (status != 200) {
+                o.message = "status " + std::to_string(status);
+            } else if (std::fclose(t->file) != 0) {
+                t->file = nullptr;
+                o.message = "cannot finish " + t->partPath;
+            } else {
+                t->file = nullptr;
+                std::error_code ec;
+                std::filesystem::rename(t->partPath, t->unit.path, ec);
+                if (ec)
+                    o.message = "cannot move the file into place: " + ec.message();
+                else
+                    o.ok = true;
+            }
+            if (!o.ok) discard(*t);
+            outcomes.push_back(std::move(o));
+        }
+    }
+    std::erase_if(impl_->transfers, [](const std::unique_ptr<Transfer>& p) { return !p; });
+    // Callbacks come once the list is settled: one may start the next batch.
+    for (auto& o : outcomes) {
+        if (o.ok) {
+            if (callbacks_.onSuccess) callbacks_.onSuccess(o.unit.url, o.unit.path, o.unit.tag);
+        } else if (callbacks_.onError) {
+            callbacks_.onError({o.unit.url, o.unit.path, o.unit.tag, o.message});
+        }
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,100 @@
+#include "engine/io/Downloader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "engine/io/FileUtils.h"
+#include "support/EngineFixture.h"
+#include "support/LoopbackServer.h"
+
+using namespace eng;
+using testing_support::LoopbackServer;
+namespace fs = std::filesystem;
+
+class DownloaderTest : public testing_support::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        server.serve("/pic.png", picture, "image/png");
+        server.status("/gone.png", 404);
+        server.truncated("/cut.png", picture, picture.size() * 10);
+        server.redirect("/to-file.png", "file:///etc/hostname");
+        ASSERT_TRUE(server.start());
+    }
+    std::string target(const std::string& name) const { return (dir / "writable" / name).string(); }
+    static std::string read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    /// Runs one unit to its end; the outcome is in `success` or `error`.
+    void download(const std::string& url, const std::string& path, const std::string& tag) {
+        success.reset();
+        error.reset();
+        Downloader d({[&](const std::string&, const std::string& p, const std::string& t) { success = {p, t}; },
+                      [&](const Downloader::Error& e) { error = e; },
+                      nullptr},
+                     4);
+        d.startBatch({{url, path, tag}});
+        ASSERT_TRUE(framesUntil([&] { return success || error; }));
+        EXPECT_EQ(d.pending(), 0u);
+    }
+
+    const std::string picture = testing_support::pngHeader(400, 400) + std::string(5000, '\x7f');
+    LoopbackServer server;
+    std::optional<std::pair<std::string, std::string>> success;
+    std::optional<Downloader::Error> error;
+};
+
+TEST_F(DownloaderTest, AFinishedDownloadIsMovedIntoPlaceWhole) {
+    const std::string path = target("exitImage.png");
+    download(server.url() + "/pic.png", path, "exitLoader");
+    ASSERT_TRUE(success);
+    EXPECT_EQ(success->first, path);
+    EXPECT_EQ(success->second, "exitLoader");
+    EXPECT_EQ(read(path), picture);
+    EXPECT_FALSE(fs::exists(path + ".part"));
+}
+
+TEST_F(DownloaderTest, AFailedDownloadNamesItsUnitAndLeavesNoFileAtTheDestination) {
+    const char* paths[] = {"/gone.png", "/cut.png", "/to-file.png", "/nothing-listens"};
+    for (const char* p : paths) {
+        SCOPED_TRACE(p);
+        const std::string path = target("adImage.png");
+        std::string url = server.url() + p;
+        if (std::string(p) == "/nothing-listens") url = "http://127.0.0.1:1/x.png";
+        download(url, path, "promotionLoader");
+        ASSERT_TRUE(error);
+        EXPECT_FALSE(success);
+        EXPECT_EQ(error->tag, "promotionLoader");
+        EXPECT_EQ(error->url, url);
+        EXPECT_FALSE(fs::exists(path)) << "no half-written picture where a panel would open it";
+        EXPECT_FALSE(fs::exists(path + ".part"));
+    }
+}
+
+TEST_F(DownloaderTest, AFailureLeavesAnEarlierPictureAtThePathUntouched) {
+    const std::string path = target("newImage.png");
+    std::ofstream(path, std::ios::binary) << "earlier";
+    download(server.url() + "/cut.png", path, "thumbLoader");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(read(path), "earlier");
+}
+
+TEST_F(DownloaderTest, OnlyHttpAndHttpsAreFetched) {
+    const std::string secret = target("secret.txt");
+    std::ofstream(secret) << "not for a feed";
+    const std::string path = target("exitImage.png");
+    download("file://" + secret, path, "exitLoader");
+    ASSERT_TRUE(error);
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(DownloaderTest, AnUnwritableDestinationIsAnError) {
+    download(server.url() + "/pic.png", target("no-such-folder/exitImage.png"), "exitLoader");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->tag, "exitLoader");
+}
