@@ -31,9 +31,12 @@ using Stored = std::variant<bool, std::int64_t, std::string>;
 // held by another process, a read-only disk) must leave the player's file alone.
 enum class Opened { Ok, NotAStore, Failed };
 
+// What the file's bytes cause, as opposed to the disk or the system (no space, no
+// permission, a lock held): our statements are fixed, so a plain error while reading
+// an opened file (an unknown schema format, say) comes from the file too.
 bool isDamage(int rc) {
     rc &= 0xff;
-    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB || rc == SQLITE_ERROR || rc == SQLITE_FORMAT;
 }
 
 // Owns a statement so every early return in the open sequence finalizes it.

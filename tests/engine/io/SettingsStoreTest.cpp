@@ -352,6 +352,15 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string b = realStoreBytes(f);
                     return b.substr(0, b.size() - 4096);
                 }},
+        // A header naming a schema format no reader knows (bytes 44-47): SQLite answers a
+        // plain error, not "corrupt", and the file must still be set aside.
+        BadFile{"UnknownSchemaFormat",
+                [](const std::string& f) {
+                    std::string b = realStoreBytes(f);
+                    b[44] = b[45] = b[46] = 0;
+                    b[47] = 9;
+                    return b;
+                }},
         BadFile{"OtherProgramsDatabase",
                 [](const std::string& f) {
                     return foreignBytes(f, "CREATE TABLE scores(name TEXT, points INTEGER);"
