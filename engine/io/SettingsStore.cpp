@@ -168,7 +168,10 @@ Opened SettingsStore::Impl::open(const std::string& path, std::string& why) {
 
     {
         Statement check;
-        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check.stmt, nullptr);
+        // The full check, not the quick one: an index that disagrees with its table reads
+        // fine but refuses every write ("malformed"), and the player's settings would
+        // then be lost at every launch. A store is a few pages; the check costs nothing.
+        rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &check.stmt, nullptr);
         if (rc != SQLITE_OK) return fail(rc);
         rc = sqlite3_step(check.stmt);
         if (rc != SQLITE_ROW) return fail(rc);
