@@ -1,6 +1,7 @@
 #include "engine/io/SettingsStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdint>
@@ -181,6 +182,14 @@ Opened SettingsStore::Impl::open(const std::string& path, std::string& why) {
             closeDb();
             return Opened::NotAStore;
         }
+    }
+
+    // A header asking for a newer writer (byte 18) makes SQLite take a writable file as
+    // read-only: every setting would then be refused, and lost, at every launch.
+    if (sqlite3_db_readonly(db, "main") == 1 && ::access(path.c_str(), W_OK) == 0) {
+        why = "its header makes the file read-only";
+        closeDb();
+        return Opened::NotAStore;
     }
 
     Opened schema = checkSchema(why);

@@ -361,6 +361,20 @@ INSTANTIATE_TEST_SUITE_P(
                     b[47] = 9;
                     return b;
                 }},
+        // Bytes 18 and 19: the format versions needed to write and to read the file. A
+        // newer write version makes SQLite take a writable file as read-only.
+        BadFile{"WriteVersionFromTheFuture",
+                [](const std::string& f) {
+                    std::string b = realStoreBytes(f);
+                    b[18] = 3;
+                    return b;
+                }},
+        BadFile{"ReadVersionFromTheFuture",
+                [](const std::string& f) {
+                    std::string b = realStoreBytes(f);
+                    b[19] = 3;
+                    return b;
+                }},
         BadFile{"OtherProgramsDatabase",
                 [](const std::string& f) {
                     return foreignBytes(f, "CREATE TABLE scores(name TEXT, points INTEGER);"
