@@ -59,10 +59,19 @@ public:
     /// Keep events in memory (on by default). A long interactive session can turn it off.
     void setKeep(bool keep) { keep_ = keep; }
 
+    /// Told of every name a checked lookup found ("node", "file", "animation"), so a run
+    /// can list the game data it depends on. Nothing is recorded in the trace.
+    using FoundSink = std::function<void(const char* kind, const std::string& name)>;
+    void setFoundSink(FoundSink sink) { found_ = std::move(sink); }
+    void found(const char* kind, const std::string& name) {
+        if (found_) found_(kind, name);
+    }
+
 private:
     std::vector<TraceEvent> events_;
     double now_ = 0;
     Sink sink_;
+    FoundSink found_;
     bool keep_ = true;
 };
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/base/Geometry.h"
@@ -51,6 +52,7 @@ private:
     HostHooks hooks_;
     std::optional<InputScript> script_;
     TraceFile trace_;
+    std::set<std::string> lookups_;  // "KIND NAME", for --lookups
     bool sdl_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* windowRenderer_ = nullptr;

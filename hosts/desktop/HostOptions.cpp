@@ -41,7 +41,7 @@ bool windowSize(const char* text, int& w, int& h) {
 const char* HostOptions::usage() {
     return "usage: braidora [--headless] [--script FILE] [--seconds N] [--trace FILE] [--writable DIR]\n"
            "                [--assets DIR] [--seed N] [--scene NAME] [--window WxH] [--banner PX]\n"
-           "                [--interstitial S] [--promo-server URL] [--help]";
+           "                [--interstitial S] [--promo-server URL] [--lookups FILE] [--help]";
 }
 
 std::string HostOptions::helpText() {
@@ -51,6 +51,8 @@ std::string HostOptions::helpText() {
            "  --script FILE    play an input script (see docs/headless.md), then stop\n"
            "  --seconds N      stop after N seconds of game time (headless default: 10 without a script)\n"
            "  --trace FILE     write every event of the run to FILE as JSON Lines\n"
+           "  --lookups FILE   at the end, list in FILE every node, file and animation the game\n"
+           "                   looked up and found, one \"KIND NAME\" a line\n"
            "  --writable DIR   settings and captures (default $XDG_DATA_HOME/braidora or\n"
            "                   ~/.local/share/braidora)\n"
            "  --assets DIR     the game data (default: assets next to the program's folder)\n"
@@ -85,7 +87,7 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
         }
         static const char* const withValue[] = {"--script", "--seconds", "--trace", "--writable", "--assets",
                                                 "--seed",   "--scene",   "--window", "--banner",
-                                                "--interstitial", "--promo-server"};
+                                                "--interstitial", "--promo-server", "--lookups"};
         bool known = false;
         for (const char* o : withValue) known = known || opt == o;
         if (!known) {
@@ -97,7 +99,8 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
             return false;
         }
         const char* value = argv[++i];
-        if (opt == "--script" || opt == "--trace" || opt == "--writable" || opt == "--assets" || opt == "--scene") {
+        if (opt == "--script" || opt == "--trace" || opt == "--writable" || opt == "--assets" || opt == "--scene" ||
+            opt == "--lookups") {
             if (!*value) {
                 error = opt + " needs a value";
                 return false;
@@ -106,6 +109,7 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
                                  : opt == "--trace"    ? out.trace
                                  : opt == "--writable" ? out.writable
                                  : opt == "--assets"   ? out.assets
+                                 : opt == "--lookups"  ? out.lookups
                                                        : out.scene;
             field = value;
         } else if (opt == "--promo-server") {
