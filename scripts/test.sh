@@ -10,6 +10,9 @@ jobs=$(nproc)
 scripts/build.sh build
 (cd build && ctest --output-on-failure -j "$jobs")
 
+# The library for 64-bit and 32-bit ARM, its engine and game suites under qemu-user.
+scripts/cross-test.sh
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 scripts/build.sh build-asan -DBRAIDORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug

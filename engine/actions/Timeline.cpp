@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/base/NumberCast.h"
 #include "engine/base/Trace.h"
 #include "engine/nodes/Sprite.h"
 
@@ -117,10 +118,10 @@ void Timeline::apply(const Animation& a, double frame) {
             case Track::Position: n->setPosition(v[0], v[1]); break;
             case Track::Scale: n->setScale(v[0], v[1]); break;
             case Track::Rotation: n->setRotation(v[0]); break;
-            case Track::Opacity: n->setOpacity(static_cast<std::uint8_t>(std::lround(std::clamp(v[0], 0.f, 255.f)))); break;
+            case Track::Opacity: n->setOpacity(static_cast<std::uint8_t>(roundedInt(v[0], 0, 255))); break;
             case Track::Visible: n->setVisible(v[0] != 0); break;
             case Track::Color: {
-                auto c = [](float x) { return static_cast<std::uint8_t>(std::lround(std::clamp(x, 0.f, 255.f))); };
+                auto c = [](float x) { return static_cast<std::uint8_t>(roundedInt(x, 0, 255)); };
                 n->setColor({c(v[0]), c(v[1]), c(v[2])});
                 break;
             }

@@ -83,6 +83,28 @@ void EventDispatcher::removeAllListeners() {
     entries_.clear();
 }
 
+EventDispatcher::KeptListeners EventDispatcher::takeAllListeners() {
+    KeptListeners kept;
+    kept.reserve(entries_.size());
+    for (auto& [id, e] : entries_)
+        kept.push_back({e, e->node ? e->node->weak_from_this() : std::weak_ptr<Node>(),
+                        e->owner ? e->owner->weak_from_this() : std::weak_ptr<Node>()});
+    removeAllListeners();
+    return kept;
+}
+
+void EventDispatcher::restoreListeners(const KeptListeners& kept) {
+    for (const auto& k : kept) {
+        if (!k.entry) continue;
+        if (k.entry->node && k.node.expired()) continue;  // its node died while it was out
+        if (k.entry->owner && k.owner.expired()) continue;
+        // A fresh entry: the taken one stays dead for any dispatch still holding it.
+        auto e = std::make_shared<Entry>(*k.entry);
+        e->alive = true;
+        add(e);
+    }
+}
+
 bool EventDispatcher::fires(const Entry& e) const {
     if (!e.alive) return false;
     if (e.owner && (!e.owner->isRunning() || e.owner->isStandIn())) return false;

@@ -58,6 +58,7 @@ public:
     /// Every listener of every kind ("remove all event listeners of the screen").
     void removeAllListeners();
     std::size_t count() const { return entries_.size(); }
+    // takeAllListeners and restoreListeners: below, after the entries they keep.
 
     /// Off during scene transitions: nothing is dispatched.
     void setEnabled(bool on) { enabled_ = on; }
@@ -96,6 +97,23 @@ private:
     std::map<int, std::vector<std::weak_ptr<Entry>>> claimed_;
     ListenerId next_ = 0;
     bool enabled_ = true;
+
+public:
+    /// A listener taken out by `takeAllListeners`, with a guard on its node.
+    struct KeptListener {
+        std::shared_ptr<const Entry> entry;
+        std::weak_ptr<Node> node;
+        std::weak_ptr<Node> owner;  // a fixed-priority listener's node, if it has one
+    };
+    using KeptListeners = std::vector<KeptListener>;
+
+    /// Removes every listener like removeAllListeners and hands them over, so a step
+    /// that removed them and then could not go through (a capture that failed) can
+    /// give the screen its listeners back.
+    KeptListeners takeAllListeners();
+    /// Adds kept listeners again, in their old order, with new tokens. A listener whose
+    /// node (or owner) has died meanwhile stays away.
+    void restoreListeners(const KeptListeners& kept);
 };
 
 }  // namespace eng

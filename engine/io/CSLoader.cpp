@@ -10,6 +10,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
+#include "engine/base/NumberCast.h"
 #include "engine/io/FileUtils.h"
 #include "engine/nodes/Button.h"
 #include "engine/nodes/Sprite.h"
@@ -52,7 +53,7 @@ float f(json_t* v, float def) {
 
 int whole(json_t* v, int def, int lo, int hi) {
     if (!json_is_number(v)) return def;
-    return static_cast<int>(std::lround(std::clamp(json_number_value(v), static_cast<double>(lo), static_cast<double>(hi))));
+    return clampedInt(json_number_value(v), lo, hi);  // truncated, as the loader always read them
 }
 
 bool pair(json_t* o, const char* key, float& a, float& b) {

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "engine/base/Log.h"
+#include "engine/base/NumberCast.h"
 #include "engine/io/FileUtils.h"
 
 namespace eng {
@@ -33,7 +34,7 @@ bool ParticleSystem::parse(const std::string& text, ParticleConfig& c, std::stri
     }
     c.duration = num(root, "duration", c.duration);
     // Held to their range before any cast: a file may say 1e30 particles.
-    c.maxParticles = static_cast<int>(std::clamp(num(root, "maxParticles", c.maxParticles), 0.0, 2000.0));
+    c.maxParticles = clampedInt(num(root, "maxParticles", c.maxParticles), 0, 2000);
     c.emissionRate = std::clamp(num(root, "emissionRate", c.emissionRate), 0.0, 10000.0);
     c.life = std::clamp(num(root, "life", c.life), 0.01, 3600.0);
     c.lifeVar = num(root, "lifeVar", c.lifeVar);

@@ -242,6 +242,13 @@ void StoryFrame::capture() {
         kCaptureFile);
 }
 
+void StoryFrame::holdListeners() { heldListeners_ = eng::EventDispatcher::instance().takeAllListeners(); }
+
+void StoryFrame::giveListenersBack() {
+    eng::EventDispatcher::instance().restoreListeners(heldListeners_);
+    heldListeners_.clear();
+}
+
 void StoryFrame::onScreenShot2(bool succeeded, const std::string& path) {
     layer_->enableSceneTouch();
     home_->setVisible(true);

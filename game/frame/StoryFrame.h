@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/actions/Timeline.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/events/Touch.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
@@ -87,6 +88,12 @@ public:
     void setCaptureHandler(std::function<void(bool, const std::string&)> h) { captureHandler_ = std::move(h); }
     /// Called just before capturing (scene 10 hides its overlays).
     void setBeforeCapture(std::function<void()> h) { beforeCapture_ = std::move(h); }
+    /// Takes every listener of the screen out and keeps it (scene 10 removes them all
+    /// before its capture): the scene's touches, the accelerometer, the exit panel's key.
+    void holdListeners();
+    /// Registers again everything `holdListeners` took: the capture failed and the
+    /// scene goes on.
+    void giveListenersBack();
 
     eng::Node* root() const { return root_; }
     const eng::TimelinePtr& timeline() const { return timeline_; }
@@ -125,4 +132,5 @@ private:
     int expression_ = 0;
     std::function<void(bool, const std::string&)> captureHandler_;
     std::function<void()> beforeCapture_;
+    eng::EventDispatcher::KeptListeners heldListeners_;
 };

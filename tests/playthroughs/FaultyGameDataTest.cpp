@@ -29,7 +29,8 @@ struct Chapter {
 const Chapter kChapters[] = {
     {"chapter1", "GamePlaySceneFirst"}, {"chapter2", "GamePlaySceneSecond"}, {"chapter3", "GamePlaySceneThird"},
     {"chapter4", "GamePlaySceneFourth"}, {"chapter5", "GamePlaySceneFifth"}, {"chapter6", "GamePlaySceneSixth"},
-    {"chapter8", "GamePlaySceneEight"},  {"chapter9", "GamePlaySceneNinth"},
+    {"chapter7", "GamePlaySceneSeventh"}, {"chapter8", "GamePlaySceneEight"}, {"chapter9", "GamePlaySceneNinth"},
+    {"chapter10", "GamePlaySceneTenth"},
 };
 
 std::string readAll(const fs::path& p) {

@@ -1,7 +1,8 @@
 #pragma once
-// One headless run of the real program on a playthrough script, its trace read back
-// for the checks: what comes after what, and how long after. The run's output (trace,
-// host log, screenshots) stays in its own folder of the test output.
+// One headless run of the real program on a playthrough script, from a first launch
+// straight into one scene, and its trace read back for the checks: what comes after
+// what, and how long after. The run's output (trace, host log, screenshots) stays in
+// its own folder of the test output.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,70 +19,6 @@ namespace playthrough {
 using testing_support::TraceFile;
 constexpr std::size_t npos = TraceFile::npos;
 constexpr double kFrame = 1.0 / 30;
-
-/// Something the trace should hold: an event type and the fields it must carry.
-struct Expected {
-    std::string type;
-    TraceFile::Match fields;
-};
-inline Expected effect(const std::string& path) { return {"effect", {{"path", path}}}; }
-inline Expected anim(const std::string& file, const std::string& name) {
-    return {"timeline", {{"file", file}, {"anim", name}}};
-}
-
-class PlaythroughRun {
-public:
-    PlaythroughRun(const std::string& program, const std::string& scene, const std::string& script,
-                   const std::string& out)
-        : trace(play(program, scene, script, out)) {
-        std::ifstream log(std::filesystem::path(out) / "host.log");
-        for (std::string line; std::getline(log, line);)
-            if (line.find(".script:") != std::string::npos) hostError = line;
-    }
-
-    int status = -1;
-    std::string hostError;  ///< the host's complaint about the script, if any
-    TraceFile trace;
-
-    std::size_t find(const Expected& e, std::size_t from = 0) const { return trace.find(e.type, e.fields, from); }
-    int count(const Expected& e) const { return trace.count(e.type, e.fields); }
-    double time(std::size_t i) const { return trace.lines()[i].t; }
-
-private:
-    std::filesystem::path play(const std::string& program, const std::string& scene, const std::string& script,
-                               const std::string& out) {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        fs::remove_all(out, ec);  // every run starts from a first launch
-        fs::create_directories(out);
-        const std::string command = "cd '" + out + "' && '" + program + "' --headless --scene " + scene +
-                                    " --script '" + script + "' --trace trace.jsonl --writable writable" +
-                                    " > host.log 2>&1";
-        status = std::system(command.c_str());
-        return fs::path(out) / "trace.jsonl";
-    }
-};
-
-/// A step of a chapter timed from an earlier moment: `event` comes `after` seconds past it.
-struct Timed {
-    const char* what;
-    Expected event;
-    double after;
-};
-
-/// Every step follows the anchor at its delay, to within a frame, each found at or
-/// after the step before it.
-inline void expectTimedFrom(const PlaythroughRun& run, std::size_t anchor, const std::vector<Timed>& steps) {
-    ASSERT_NE(anchor, npos) << "the moment the steps are timed from never came";
-    std::size_t at = anchor;
-    for (const Timed& s : steps) {
-        const std::size_t found = run.find(s.event, at);
-        ASSERT_NE(found, npos) << "no \"" << s.what << "\" after the step before it";
-        EXPECT_NEAR(run.time(found) - run.time(anchor), s.after, kFrame + 1e-3) << s.what;
-        at = found;
-    }
-}
-
 using Fields = TraceFile::Match;
 
 struct Run {
@@ -119,5 +56,57 @@ struct Run {
         return i == npos ? -1 : events()[i].t;
     }
 };
+
+
+
+/// Something the trace should hold: an event type and the fields it must carry.
+struct Expected {
+    std::string type;
+    TraceFile::Match fields;
+};
+inline Expected effect(const std::string& path) { return {"effect", {{"path", path}}}; }
+inline Expected anim(const std::string& file, const std::string& name) {
+    return {"timeline", {{"file", file}, {"anim", name}}};
+}
+
+class PlaythroughRun {
+public:
+    PlaythroughRun(const std::string& program, const std::string& scene, const std::string& script,
+                   const std::string& out)
+        : run_(Run::play(out, program, script, "--scene " + scene)), status(run_.status),
+          hostError(run_.hostError), trace(*run_.trace) {}
+
+private:
+    Run run_;
+
+public:
+    int status = -1;
+    std::string hostError;  ///< the host's complaint about the script, if any
+    const TraceFile& trace;
+
+    std::size_t find(const Expected& e, std::size_t from = 0) const { return trace.find(e.type, e.fields, from); }
+    int count(const Expected& e) const { return trace.count(e.type, e.fields); }
+    double time(std::size_t i) const { return trace.lines()[i].t; }
+};
+
+/// A step of a chapter timed from an earlier moment: `event` comes `after` seconds past it.
+struct Timed {
+    const char* what;
+    Expected event;
+    double after;
+};
+
+/// Every step follows the anchor at its delay, to within a frame, each found at or
+/// after the step before it.
+inline void expectTimedFrom(const PlaythroughRun& run, std::size_t anchor, const std::vector<Timed>& steps) {
+    ASSERT_NE(anchor, npos) << "the moment the steps are timed from never came";
+    std::size_t at = anchor;
+    for (const Timed& s : steps) {
+        const std::size_t found = run.find(s.event, at);
+        ASSERT_NE(found, npos) << "no \"" << s.what << "\" after the step before it";
+        EXPECT_NEAR(run.time(found) - run.time(anchor), s.after, kFrame + 1e-3) << s.what;
+        at = found;
+    }
+}
 
 }  // namespace playthrough

@@ -171,3 +171,49 @@ TEST_F(EventDispatcherTest, AFixedKeyListenerOfANodeHearsInItsOrderAndGoesWithIt
     d.keyReleased(KeyCode::Back);
     EXPECT_EQ(log, "node fixed1 ") << "removed with its node, not merely silenced";
 }
+
+TEST_F(EventDispatcherTest, TakenListenersComeBackInTheirOrderExceptThoseOfDeadNodes) {
+    auto& d = EventDispatcher::instance();
+    listening("low", 0, true, false);
+    Node* top = listening("top", 5, true, false);
+    Node* gone = listening("gone", 9, true, false);
+    std::string keys;
+    d.addKey({[&keys](KeyCode) { keys += "k"; }}, layer);
+
+    auto kept = d.takeAllListeners();
+    EXPECT_EQ(d.count(), 0u);
+    touch();
+    d.keyReleased(KeyCode::Back);
+    EXPECT_EQ(log, "") << "taken out means removed";
+    EXPECT_EQ(keys, "");
+
+    gone->removeFromParent();  // dies while its listener is out
+    d.restoreListeners(kept);
+    EXPECT_EQ(d.count(), 3u);
+    touch();
+    d.keyReleased(KeyCode::Back);
+    EXPECT_EQ(log, "topb lowb topm lowm tope lowe ");
+    EXPECT_EQ(keys, "k");
+    // They belong to their nodes again: removing a node removes its restored listener.
+    log.clear();
+    top->removeFromParent();
+    touch();
+    EXPECT_EQ(log, "lowb lowm lowe ");
+}
+
+TEST_F(EventDispatcherTest, ATakenFixedKeyListenerWhoseOwnerDiedStaysAway) {
+    auto& d = EventDispatcher::instance();
+    auto panel = Node::create();
+    layer->addChild(panel);
+    auto kept_owner = Node::create();
+    layer->addChild(kept_owner);
+    d.addKeyFixed({[this](KeyCode) { log += "panel "; }}, 3, panel.get());
+    d.addKeyFixed({[this](KeyCode) { log += "kept "; }}, 4, kept_owner.get());
+
+    auto kept = d.takeAllListeners();
+    panel->removeFromParent();
+    panel.reset();  // the panel dies while its back key is out
+    d.restoreListeners(kept);
+    d.keyReleased(KeyCode::Back);
+    EXPECT_EQ(log, "kept ");
+}

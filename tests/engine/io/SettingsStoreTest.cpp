@@ -507,7 +507,11 @@ TEST_P(KilledWriterTest, EveryReportedWriteSurvivesWholeAndNothingIsHalfWritten)
         dup2(pipeFds[1], STDOUT_FILENO);
         close(pipeFds[0]);
         close(pipeFds[1]);
+#ifdef SETTINGS_WRITER_EMULATOR
+        execl(SETTINGS_WRITER_EMULATOR, SETTINGS_WRITER_EMULATOR, helper, storePath, static_cast<char*>(nullptr));
+#else
         execl(helper, helper, storePath, static_cast<char*>(nullptr));
+#endif
         _exit(127);
     }
     close(pipeFds[1]);

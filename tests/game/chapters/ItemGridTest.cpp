@@ -251,7 +251,12 @@ TEST_F(ItemGridTest, NextLeadsOnAtOnceWithoutClosingTheGate) {
         tap(c.next);
         EXPECT_EQ(countSince(before, "scene", {{"name", c.leadsTo}}), 1);
         EXPECT_EQ(effectsSince(before, kSelection), 1);
-        EXPECT_EQ(countSince(before, "setting", {{"key", "touchState"}, {"value", "false"}}), 0);
+        // The scene leaves with its gate open. The next scene, from its creation on (it
+        // writes "currScene" first), shuts its own for the exit panel's first seconds.
+        const std::size_t created = find("setting", {{"key", "currScene"}}, before);
+        ASSERT_NE(created, eng::Trace::npos);
+        const std::size_t shut = find("setting", {{"key", "touchState"}, {"value", "false"}}, before);
+        EXPECT_TRUE(shut == eng::Trace::npos || shut > created) << "the gate was shut as the scene left";
     }
 }
 

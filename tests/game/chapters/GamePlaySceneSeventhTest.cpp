@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "game/chapters/GamePlaySceneSeventh.h"
+#include "game/chapters/ScenePlay.h"
+
+using namespace eng;
+using testing_support::ScenePlay;
+
+namespace {
+
+constexpr const char* kScene = "gamePlayScene7.csb";
+constexpr const char* kRubbing = "sounds/colour-hairs/colour-rubing.mp3";
+constexpr const char* kWrong = "sounds/colour-hairs/pick-wrong-box.mp3";
+constexpr Vec2 kBrushHomes[3] = {{243.88f, 69.04f}, {406.42f, 61.49f}, {567.46f, 77.25f}};
+
+::testing::AssertionResult near(Vec2 got, Vec2 want, float tolerance = 0.05f) {
+    if (std::fabs(got.x - want.x) <= tolerance && std::fabs(got.y - want.y) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << got.x << ", " << got.y << ") is not (" << want.x << ", " << want.y
+                                         << ")";
+}
+
+}  // namespace
+
+class GamePlaySceneSeventhTest : public ScenePlay {
+protected:
+    void SetUp() override {
+        ScenePlay::SetUp();
+        start(&GamePlaySceneSeventh::createScene);
+    }
+    static GamePlaySceneSeventh* scene() { return layer<GamePlaySceneSeventh>(); }
+    static std::string box(int c) { return "colorBtn" + std::to_string(c); }
+    static std::string brush(int c) { return "brush" + std::to_string(c); }
+    /// The colour the girl in turn `g` (0 girl 1, 1 girl 2) is asked for.
+    static int target(int g) { return scene()->targetOf(g); }
+
+    /// The boxes wait for a tap (the intro is 8.25 s).
+    void toColourPick() { ASSERT_TRUE(waitForAnim(kScene, "handAnim", 10)); }
+    /// The right box, then the pouring until the brush pulses.
+    void toBrush(int g) {
+        tap(box(target(g)));
+        ASSERT_TRUE(waitForAnim(kScene, "brushAnim" + std::to_string(target(g)), 5));
+    }
+    /// Down on the ready brush, onto the hair, `steps` moves there (the first one included).
+    void rub(int c, int steps, bool lift = true) {
+        const Vec2 hair = centre("rect");
+        down(centre(brush(c)));
+        for (int i = 0; i < steps; ++i) move(hair + Vec2(static_cast<float>(i % 2), 0));
+        if (lift) up(hair);
+    }
+    /// A whole turn for girl g, to the tick.
+    void playTurn(int g) {
+        toColourPick();
+        toBrush(g);
+        rub(target(g), 251);
+        seconds(0.6);
+        tap("btn2");
+        seconds(0.7);
+        tap("grid/1");
+        tap("grid/tick");
+    }
+};
+
+TEST_F(GamePlaySceneSeventhTest, TheFirstColourComesFromTheGeneratorAndTheCardShowsIt) {
+    for (long seed : {1L, 2L, 3L, 7L, 11L}) {
+        srand48(seed);
+        const long first = lrand48();
+        srand48(seed);
+        start(&GamePlaySceneSeventh::createScene);
+        ASSERT_NE(scene(), nullptr);
+        EXPECT_EQ(target(0), static_cast<int>(first % 3)) << "seed " << seed;
+        auto* card = dynamic_cast<Sprite*>(node("popup/bg/color"));
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->getTextureName(), "7th/" + std::to_string(target(0)) + ".png");
+    }
+}
+
+TEST_F(GamePlaySceneSeventhTest, WrongBoxesOnlyShakeAndTheRightOneStillWorks) {
+    toColourPick();
+    const int c = target(0);
+    const std::size_t from = mark();
+    for (int o = 0; o < 3; ++o) {
+        if (o == c) continue;
+        tap(box(o));
+        tap(box(o));
+    }
+    seconds(0.5);
+    EXPECT_EQ(effectsSince(from, kWrong), 4);
+    EXPECT_EQ(countSince(from, "timeline", {{"file", kScene}}), 0) << "nothing is poured";
+    for (int o = 0; o < 3; ++o) EXPECT_NEAR(node(box(o))->getScaleX(), 1.0f, 1e-3) << "each box is back to size";
+    toBrush(0);
+    EXPECT_EQ(countSince(from, "timeline", {{"file", kScene}, {"anim", "color" + std::to_string(c)}}), 1);
+}
+
+TEST_F(GamePlaySceneSeventhTest, TheBrushCannotBeTakenBeforeItPulses) {
+    toColourPick();
+    const int c = target(0);
+    tap(box(c));
+    seconds(3);  // dipped, not yet ready
+    const Vec2 home = node(brush(c))->getPosition();
+    rub(c, 20);
+    EXPECT_EQ(node(brush(c))->getPosition(), home);
+    EXPECT_EQ(node("rect2")->getOpacity(), 0);
+}
+
+TEST_F(GamePlaySceneSeventhTest, RubbingAwayFromTheHairAddsNothingAndAnEarlyReleaseKeepsTheProgress) {
+    toColourPick();
+    toBrush(0);
+    const int c = target(0);
+    down(centre(brush(c)));
+    move({800, 100});  // far from the hair
+    move({801, 100});
+    EXPECT_TRUE(near(node(brush(c))->getPosition(), {801, 100})) << "the brush follows the finger";
+    EXPECT_EQ(node("rect2")->getOpacity(), 0);
+    up({801, 100});
+
+    rub(c, 100);
+    EXPECT_EQ(node("rect2")->getOpacity(), 100);
+    seconds(0.6);
+    EXPECT_TRUE(near(node(brush(c))->getPosition(), kBrushHomes[c])) << "home in 0.5 s";
+    EXPECT_EQ(node("girl1/hairs")->getOpacity(), 155);
+    EXPECT_EQ(node("girl1/colorHair1")->getOpacity(), 100);
+
+    const std::size_t from = mark();
+    rub(c, 150, false);  // up to 250: full, not yet done
+    EXPECT_EQ(node("rect2")->getOpacity(), 250);
+    EXPECT_EQ(effectsSince(from, "sounds/completion.mp3"), 0);
+    move(centre("rect"));  // the completing move
+    EXPECT_EQ(effectsSince(from, "sounds/completion.mp3"), 1);
+    EXPECT_EQ(scene()->rubbingSteps(), 0);
+    up(centre("rect"));
+    EXPECT_EQ(node("girl1/hairs")->getOpacity(), 5);
+    EXPECT_EQ(node("girl1/colorHair6")->getOpacity(), 250);
+    EXPECT_FALSE(node("girl1/longHair2Bone")->isVisible());
+}
+
+TEST_F(GamePlaySceneSeventhTest, TheRubbingSoundRestartsItsCountEachTurn) {
+    toColourPick();
+    toBrush(0);
+    std::size_t from = mark();
+    rub(target(0), 251);
+    EXPECT_EQ(effectsSince(from, kRubbing), 8) << "steps 30 ... 240";
+    seconds(0.6);
+    tap("btn2");
+    seconds(0.7);
+    tap("grid/tick");
+    toColourPick();
+    toBrush(1);
+    from = mark();
+    rub(target(1), 30);
+    EXPECT_EQ(effectsSince(from, kRubbing), 1) << "the 30th step of the new turn";
+}
+
+TEST_F(GamePlaySceneSeventhTest, RibbonTapsRepeatAndTheThirdTurnStartsGirl1WhereHerFirstLeftHer) {
+    playTurn(0);
+    Sprite* ribbon = dynamic_cast<Sprite*>(node("girl1/headRibbon"));
+    ASSERT_NE(ribbon, nullptr);
+    EXPECT_TRUE(ribbon->isVisible());
+    playTurn(1);
+    toColourPick();
+    // Turn 3: the cap is brown again, the other brown layers stay at 5, the colour layers start anew.
+    EXPECT_EQ(node("girl1/hairs")->getOpacity(), 255);
+    EXPECT_EQ(node("girl1/leftHair1")->getOpacity(), 5);
+    EXPECT_EQ(node("girl1/colorHair1")->getOpacity(), 0);
+    toBrush(0);
+    rub(target(0), 251);
+    EXPECT_EQ(node("girl1/leftHair1")->getOpacity(), 0) << "down to 0 and no further";
+    EXPECT_EQ(node("girl1/hairs")->getOpacity(), 5);
+
+    seconds(0.6);
+    tap("btn2");
+    seconds(0.7);
+    const std::size_t from = mark();
+    for (int i = 0; i < 5; ++i) tap("grid/" + std::to_string(i % 3));
+    int voices = 0;
+    for (int r = 0; r < 4; ++r) voices += effectsSince(from, "sounds/colour-hairs/speaking/" + std::to_string(r) + ".mp3");
+    EXPECT_EQ(voices, 5) << "every tap a ribbon and its word";
+    tap("grid/tick");
+    EXPECT_NE(find("timeline", {{"file", "levelUpMenu.csb"}, {"anim", "enter"}}, from), Trace::npos)
+        << "the popup at once";
+    EXPECT_EQ(scene()->turnsOf(0), 2);
+    EXPECT_EQ(scene()->turnsOf(1), 1);
+}
+
+TEST_F(GamePlaySceneSeventhTest, NextLeadsToTheMakeupSceneSilentlyInEveryPhase) {
+    struct Case {
+        const char* phase;
+        int steps;  // how far the chapter is played first
+    } cases[] = {{"intro", 0}, {"colour pick", 1}, {"brush ready", 2}};
+    for (const Case& c : cases) {
+        start(&GamePlaySceneSeventh::createScene);
+        seconds(3.2);
+        if (c.steps >= 1) toColourPick();
+        if (c.steps >= 2) toBrush(0);
+        const std::size_t from = mark();
+        tap(Vec2{920, 161});
+        EXPECT_NE(find("scene", {{"name", "GamePlaySceneEight"}}, from), Trace::npos) << c.phase;
+        EXPECT_EQ(effectsSince(from, "sounds/selection.mp3"), 0) << c.phase;
+    }
+}
