@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config
   clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev
   libjansson-dev libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev
   openjdk-17-jdk-headless
   xvfb xauth

@@ -24,12 +24,14 @@ std::shared_ptr<Action> Timeline::clone() const { return std::make_shared<Timeli
 void Timeline::start(Node* target) {
     Action::start(target);
     nodes_.clear();
+    bound_.clear();
 }
 
 void Timeline::cancel() {
     Action::cancel();
     playing_ = false;
     nodes_.clear();
+    bound_.clear();
 }
 
 void Timeline::play(const std::string& name, bool loop) {
@@ -47,20 +49,22 @@ void Timeline::play(const std::string& name, bool loop) {
     }
     Trace::instance().found("animation", data_->file + ":" + name);
     Trace::instance().record("timeline", {{"file", data_->file}, {"anim", name}, {"loop", loop}});
+    if (anim_ != a) bound_.assign(a->tracks.size(), Bound{});
     anim_ = a;
     loop_ = loop;
     frame_ = a->from;
     playing_ = true;
-    apply(*a, frame_);
+    apply(*a, frame_, true);
 }
 
 void Timeline::gotoFrameAndPause(int frame) {
     Trace::instance().record("timeline-pause", {{"file", data_->file}, {"frame", static_cast<std::int64_t>(frame)}});
     playing_ = false;
     anim_ = nullptr;
+    bound_.clear();
     frame_ = frame;
     for (auto& a : data_->animations)
-        if (frame >= a.from && frame <= a.to) apply(a, frame);
+        if (frame >= a.from && frame <= a.to) apply(a, frame, false);
 }
 
 double Timeline::step(double dt) {
@@ -75,7 +79,7 @@ double Timeline::step(double dt) {
             playing_ = false;
         }
     }
-    apply(*anim_, frame_);
+    apply(*anim_, frame_, true);
     return 0;
 }
 
@@ -98,10 +102,20 @@ Node* Timeline::resolve(const std::string& name) {
     return n;
 }
 
-void Timeline::apply(const Animation& a, double frame) {
-    for (auto& tr : a.tracks) {
+void Timeline::apply(const Animation& a, double frame, bool bound) {
+    if (bound && bound_.size() != a.tracks.size()) bound_.assign(a.tracks.size(), Bound{});
+    for (std::size_t i = 0; i < a.tracks.size(); ++i) {
+        const Track& tr = a.tracks[i];
         if (tr.keys.empty()) continue;
-        Node* n = resolve(tr.node);
+        Node* n = nullptr;
+        if (!bound) {
+            n = resolve(tr.node);
+        } else if (Bound& b = bound_[i]; b.node && b.handle.alive()) {
+            n = b.node;
+        } else {
+            n = resolve(tr.node);  // also finds a node that has come since, as the names always did
+            b = {n, NodeHandle<Node>(n)};
+        }
         if (!n) continue;
         // The last key at or before the frame, blended towards the next one.
         auto next = std::upper_bound(tr.keys.begin(), tr.keys.end(), frame,

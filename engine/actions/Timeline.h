@@ -65,7 +65,9 @@ public:
     std::shared_ptr<Action> clone() const override;
 
 private:
-    void apply(const Animation& a, double frame);
+    /// Applies the animation's tracks at the frame; `bound` (one entry a track of the
+    /// animation playing) holds the nodes found for them on earlier frames.
+    void apply(const Animation& a, double frame, bool bound);
     Node* resolve(const std::string& name);
 
     std::shared_ptr<const TimelineData> data_;
@@ -73,6 +75,13 @@ private:
     double frame_ = 0;
     bool playing_ = false, loop_ = false;
     std::map<std::string, NodeHandle<Node>> nodes_;
+    // The playing animation's node for each of its tracks, so a frame looks up no
+    // names: the raw pointer is used only while the handle says the node lives.
+    struct Bound {
+        Node* node = nullptr;
+        NodeHandle<Node> handle;
+    };
+    std::vector<Bound> bound_;
     std::map<std::string, bool> reported_;
     inline static const std::string empty_;
 };

@@ -1,5 +1,6 @@
 #include "engine/base/Trace.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace eng {
@@ -47,6 +48,7 @@ Trace& Trace::instance() {
 }
 
 void Trace::record(std::string type, Fields fields) {
+    if (!keep_ && !sink_) return;
     TraceEvent ev{now_, std::move(type), std::move(fields)};
     if (sink_) sink_(ev);
     if (keep_) events_.push_back(std::move(ev));
@@ -58,11 +60,23 @@ void Trace::missing(const std::string& kind, const std::string& name) {
 
 void Trace::clear() {
     events_.clear();
+    base_ = 0;
+}
+
+void Trace::forgetBefore(std::size_t index) {
+    if (index <= base_) return;
+    const std::size_t drop = std::min(index - base_, events_.size());
+    // In steps, so the events kept are not moved for every one let go; the vector's
+    // storage stays and is reused.
+    constexpr std::size_t kStep = 256;
+    if (drop < kStep && drop < events_.size()) return;
+    events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(drop));
+    base_ += drop;
 }
 
 std::size_t Trace::find(const std::string& type, const std::vector<std::pair<std::string, std::string>>& match,
                         std::size_t from) const {
-    for (std::size_t i = from; i < events_.size(); ++i) {
+    for (std::size_t i = std::max(from, base_) - base_; i < events_.size(); ++i) {
         const TraceEvent& e = events_[i];
         if (e.type != type) continue;
         bool ok = true;
@@ -73,7 +87,7 @@ std::size_t Trace::find(const std::string& type, const std::vector<std::pair<std
                 break;
             }
         }
-        if (ok) return i;
+        if (ok) return base_ + i;
     }
     return npos;
 }

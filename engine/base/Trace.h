@@ -36,7 +36,15 @@ public:
     /// "missing" {"kind","name"}.
     void missing(const std::string& kind, const std::string& name);
 
+    /// The events kept in memory: all of them unless a reader let the older ones go
+    /// (forgetBefore); the first is event number firstKept().
     const std::vector<TraceEvent>& events() const { return events_; }
+    /// Events recorded since the last clear, kept or not: the number the next one gets.
+    std::size_t recorded() const { return base_ + events_.size(); }
+    std::size_t firstKept() const { return base_; }
+    /// Lets the events numbered below `index` go: a reader that only ever looks from
+    /// there on keeps memory flat however long the game runs.
+    void forgetBefore(std::size_t index);
     void clear();
 
     /// Game seconds since launch; the director advances it.
@@ -47,7 +55,8 @@ public:
     using Sink = std::function<void(const TraceEvent&)>;
     void setSink(Sink sink) { sink_ = std::move(sink); }
 
-    /// Index of the first event at or after `from` matching type and fields (text compare), or npos.
+    /// Number of the first event at or after number `from` matching type and fields
+    /// (text compare), or npos; events already let go are not searched.
     std::size_t find(const std::string& type, const std::vector<std::pair<std::string, std::string>>& match = {},
                      std::size_t from = 0) const;
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -56,8 +65,10 @@ public:
     /// as the documented one): a new type is added there with the code that records it.
     static bool isKnownType(const std::string& type);
 
-    /// Keep events in memory (on by default). A long interactive session can turn it off.
+    /// Keep events in memory (on by default). A long interactive session can turn it
+    /// off; with no sink either, recording costs nothing.
     void setKeep(bool keep) { keep_ = keep; }
+    bool keeps() const { return keep_; }
 
     /// Told of every name a checked lookup found ("node", "file", "animation"), so a run
     /// can list the game data it depends on. Nothing is recorded in the trace.
@@ -69,6 +80,7 @@ public:
 
 private:
     std::vector<TraceEvent> events_;
+    std::size_t base_ = 0;  // number of events_[0]
     double now_ = 0;
     Sink sink_;
     FoundSink found_;

@@ -28,7 +28,14 @@ void FileUtils::indexFolder(const std::string& folder) {
     std::error_code ec;
     for (fs::recursive_directory_iterator it(folder, fs::directory_options::follow_directory_symlink, ec), end;
          !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file(ec)) index_.insert(fs::relative(it->path(), root_, ec).generic_string());
+        if (!it->is_regular_file(ec)) continue;
+        // The walk's paths all begin with the folder as given: cutting it off is the
+        // name in the game data, where fs::relative would resolve every link on the way.
+        std::string path = it->path().generic_string();
+        if (path.compare(0, root_.size(), root_) == 0)
+            index_.insert(path.substr(root_.size()));
+        else
+            index_.insert(it->path().lexically_relative(root_).generic_string());
     }
 }
 

@@ -138,8 +138,13 @@ struct SettingsStore::Impl {
     sqlite3* db = nullptr;
     sqlite3_stmt* put = nullptr;
     std::unordered_map<std::string, Stored> values;
+    int batchDepth = 0;
+    bool inBatch = false;  // a transaction is open for the batch
 
     void closeDb() {
+        // What a batch holds so far is as written as any other completed write.
+        if (db && inBatch) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        inBatch = false;
         sqlite3_finalize(put);
         put = nullptr;
         // close_v2: a failed open may still hold a statement that its scope finalizes later.
@@ -148,7 +153,8 @@ struct SettingsStore::Impl {
     }
 
     Opened open(const std::string& path, std::string& why);
-    Opened checkSchema(std::string& why);
+    /// `fresh`: the file holds nothing yet, and the table is still to be made.
+    Opened checkSchema(std::string& why, bool& fresh);
     Opened load(std::string& why);
     void persist(const std::string& key, const Stored& value);
 };
@@ -192,18 +198,44 @@ Opened SettingsStore::Impl::open(const std::string& path, std::string& why) {
         return Opened::NotAStore;
     }
 
-    Opened schema = checkSchema(why);
+    bool fresh = false;
+    Opened schema = checkSchema(why, fresh);
     if (schema != Opened::Ok) {
         closeDb();
         return schema;
     }
 
-    // WAL with full sync: every commit is on disk before the write returns, and a kill
-    // halfway through a commit leaves the previous state. Where WAL is unavailable the
-    // rollback journal with full sync gives the same promise.
+    // WAL with normal sync: a commit is in the log (the system's file cache) when the
+    // write returns, so a kill of the game, even halfway through a commit, keeps every
+    // completed write and never damages the file; only the checkpoints wait for the
+    // disk. A power cut may lose the writes of the last moments, never the file. Where
+    // WAL is unavailable the rollback journal syncs on commit instead.
+    // A file that holds nothing yet has nothing to lose: its switch to the log need not
+    // wait for the disk.
+    if (fresh) sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
-    rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    {
+        Statement mode;
+        std::string journal;
+        if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &mode.stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(mode.stmt) == SQLITE_ROW)
+            journal = columnText(mode.stmt, 0);
+        rc = sqlite3_exec(db, sameText(journal, "wal") ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL",
+                          nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) {
+        // The log stays beside the store when it closes (emptied by the checkpoint):
+        // made afresh at every launch, its first commit would wait for the disk twice,
+        // once for the log and once for the folder that holds it.
+        // Its size stays bounded: after each checkpoint (every thousand pages) it is
+        // written again from the start. Cut short, it would count as made afresh.
+        int persist = 1;
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    }
+    if (rc == SQLITE_OK && fresh)
+        rc = sqlite3_exec(db, "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
+                          nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
 
     Opened loaded = load(why);
@@ -220,7 +252,7 @@ Opened SettingsStore::Impl::open(const std::string& path, std::string& why) {
 }
 
 // A store holds exactly our one table; an empty database (a new file) gets it created.
-Opened SettingsStore::Impl::checkSchema(std::string& why) {
+Opened SettingsStore::Impl::checkSchema(std::string& why, bool& fresh) {
     auto failed = [&](int rc) {
         why = sqlite3_errmsg(db);
         return isDamage(rc) ? Opened::NotAStore : Opened::Failed;
@@ -248,9 +280,10 @@ Opened SettingsStore::Impl::checkSchema(std::string& why) {
         return Opened::NotAStore;
     }
     if (tables.empty()) {
-        int rc = sqlite3_exec(db, "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
-                              nullptr, nullptr, nullptr);
-        return rc == SQLITE_OK ? Opened::Ok : failed(rc);
+        // Made once the journal is the write-ahead log: one commit to the log instead
+        // of two rollback-journal commits, each waiting for the disk.
+        fresh = true;
+        return Opened::Ok;
     }
     if (tables.size() != 1 || tables[0] != "settings") {
         why = "it holds other tables";
@@ -414,6 +447,23 @@ std::string SettingsStore::getString(const std::string& key, const std::string& 
     if (auto* b = std::get_if<bool>(&it->second)) return *b ? "true" : "false";
     if (auto* i = std::get_if<std::int64_t>(&it->second)) return std::to_string(*i);
     return std::get<std::string>(it->second);
+}
+
+void SettingsStore::beginBatch() {
+    if (impl_->batchDepth++ > 0 || !impl_->db) return;
+    impl_->inBatch = sqlite3_exec(impl_->db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    // Without the batch every write still commits on its own.
+    if (!impl_->inBatch) log("settings: could not begin a batch (%s)", sqlite3_errmsg(impl_->db));
+}
+
+void SettingsStore::endBatch() {
+    if (impl_->batchDepth == 0 || --impl_->batchDepth > 0 || !impl_->inBatch) return;
+    impl_->inBatch = false;
+    if (sqlite3_exec(impl_->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        log("settings: could not save a batch of settings (%s); they are kept in memory for this run",
+            sqlite3_errmsg(impl_->db));
+        sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 }
 
 void SettingsStore::setBool(const std::string& key, bool value) {

@@ -1,8 +1,10 @@
 #pragma once
 // The persistent key-value store: typed values (bool, int, string) with a default
 // on every read, kept in an SQLite file in the writable folder. Every write is its
-// own committed transaction, so a crash or kill at any moment leaves the file
-// readable with every completed write in it. A file that cannot be opened or read
+// own committed transaction (or part of the batch around it), so a crash or kill at
+// any moment leaves the file readable with every completed write in it. Commits go
+// to the write-ahead log without waiting for the disk: a power cut may lose the last
+// writes before the system flushed them, never the file. A file that cannot be opened or read
 // as a store is set aside under a new name (never deleted) and a fresh store begins.
 #include <memory>
 #include <string>
@@ -40,6 +42,12 @@ public:
     void setBool(const std::string& key, bool value);
     void setInt(const std::string& key, int value);
     void setString(const std::string& key, const std::string& value);
+
+    /// Writes made between these two calls are committed together, once, at the
+    /// end: a block of keys costs one commit instead of one a key. Batches nest;
+    /// the outermost end commits.
+    void beginBatch();
+    void endBatch();
 
 private:
     struct Impl;

@@ -54,7 +54,22 @@ void TextureCache::removeAllTextures() {
 }
 
 void TextureCache::removeTexture(const std::string& name) {
-    if (cache_.erase(name)) ++generation_;
+    // Pixels decoded from the file may outlive the entry (kept across screens), so the
+    // file is marked even when the picture was not loaded now.
+    std::string path;
+    if (auto it = cache_.find(name); it != cache_.end()) {
+        path = it->second->path;
+        cache_.erase(it);
+    } else {
+        path = FileUtils::instance().findPath(name);
+    }
+    ++generation_;
+    if (!path.empty()) rewritten_[path] = generation_;
+}
+
+std::uint64_t TextureCache::rewrittenAt(const std::string& path) const {
+    auto it = rewritten_.find(path);
+    return it == rewritten_.end() ? 0 : it->second;
 }
 
 void TextureCache::removeUnusedTextures() {

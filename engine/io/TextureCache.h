@@ -26,6 +26,10 @@ public:
     void removeAllTextures();
     /// Forgets one picture, so a file written again (a capture) is read afresh.
     void removeTexture(const std::string& name);
+    /// The generation at which the picture at this full path was last forgotten on
+    /// its own (its file written again), 0 if never: decoded pixels older than that
+    /// are stale, while pixels kept over a plain emptying are still good.
+    std::uint64_t rewrittenAt(const std::string& path) const;
     /// Drops the pictures no sprite holds any more.
     void removeUnusedTextures();
     std::size_t count() const { return cache_.size(); }
@@ -37,6 +41,8 @@ public:
 
 private:
     std::unordered_map<std::string, TexturePtr> cache_;
+    // One entry a file ever forgotten on its own (the game's capture files): few, fixed.
+    std::unordered_map<std::string, std::uint64_t> rewritten_;
     std::uint64_t generation_ = 0;
 };
 

@@ -28,15 +28,19 @@ void Node::addChild(NodePtr child, int localZOrder) {
     child->parent_ = this;
     child->localZ_ = localZOrder;
     child->arrival_ = ++nextArrival;
+    // The newest arrival belongs after every sibling of its z-order or lower: at the
+    // end, unless a sibling has a higher one.
+    if (!children_.empty() && children_.back()->localZ_ > localZOrder) unsorted_ = true;
     children_.push_back(child);
-    sortChildren();
+    addWorkUp(child->workBelow_);
     if (running_) {
         child->onEnter();
         child->onEnterTransitionDidFinish();
     }
 }
 
-void Node::sortChildren() {
+void Node::sortChildren() const {
+    unsorted_ = false;
     std::stable_sort(children_.begin(), children_.end(), [](const NodePtr& a, const NodePtr& b) {
         if (a->localZ_ != b->localZ_) return a->localZ_ < b->localZ_;
         return a->arrival_ < b->arrival_;
@@ -45,7 +49,21 @@ void Node::sortChildren() {
 
 void Node::setLocalZOrder(int z) {
     localZ_ = z;
-    if (parent_) parent_->sortChildren();
+    if (parent_) parent_->unsorted_ = true;
+}
+
+void Node::countWork() {
+    const bool has = hasWork();
+    if (has == workCounted_) return;
+    workCounted_ = has;
+    const std::int64_t delta = has ? 1 : -1;
+    workBelow_ = static_cast<std::uint32_t>(workBelow_ + delta);
+    if (parent_) parent_->addWorkUp(delta);
+}
+
+void Node::addWorkUp(std::int64_t delta) {
+    if (delta == 0) return;
+    for (Node* n = this; n; n = n->parent_) n->workBelow_ = static_cast<std::uint32_t>(n->workBelow_ + delta);
 }
 
 void Node::removeFromParent() {
@@ -58,28 +76,31 @@ void Node::removeChild(Node* child) {
     NodePtr keep = *it;  // the node may be destroyed only after it has left cleanly
     if (keep->running_) keep->onExit();
     keep->cleanup();
+    addWorkUp(-static_cast<std::int64_t>(keep->workBelow_));
     keep->parent_ = nullptr;
     children_.erase(std::find(children_.begin(), children_.end(), keep));
 }
 
 void Node::removeAllChildren() {
+    if (unsorted_) sortChildren();
     auto old = std::move(children_);
     children_.clear();
     for (auto& c : old) {
         if (c->running_) c->onExit();
         c->cleanup();
+        addWorkUp(-static_cast<std::int64_t>(c->workBelow_));
         c->parent_ = nullptr;
     }
 }
 
 Node* Node::getChildByName(const std::string& name) const {
-    for (auto& c : children_)
+    for (auto& c : getChildren())
         if (c->name_ == name) return c.get();
     return nullptr;
 }
 
 Node* Node::findDescendant(const std::string& name) const {
-    for (auto& c : children_) {
+    for (auto& c : getChildren()) {
         if (c->name_ == name) return c.get();
         if (Node* n = c->findDescendant(name)) return n;
     }
@@ -144,12 +165,23 @@ Action* Node::runAction(ActionPtr action) {
     action->start(this);
     Action* raw = action.get();
     actions_.push_back({std::move(action), Clock::frame()});
+    countWork();
     return raw;
 }
 
 void Node::stopAllActions() {
+    if (stepping_) {
+        // The step going on holds its place in the list: the actions are only cancelled
+        // now, and swept when it ends.
+        for (std::size_t i = 0; i < actions_.size(); ++i) {
+            ActionPtr keep = actions_[i].action;
+            keep->cancel();
+        }
+        return;
+    }
     auto old = std::move(actions_);
     actions_.clear();
+    countWork();
     for (auto& ra : old) ra.action->cancel();
 }
 
@@ -157,45 +189,55 @@ void Node::stopAction(Action* action) {
     auto it = std::find_if(actions_.begin(), actions_.end(), [&](const RunningAction& r) { return r.action.get() == action; });
     if (it == actions_.end()) return;
     ActionPtr keep = it->action;
-    actions_.erase(it);
+    if (!stepping_) {
+        actions_.erase(it);
+        countWork();
+    }
     keep->cancel();
 }
 
 std::size_t Node::getNumberOfRunningActions() const {
-    return static_cast<std::size_t>(
-        std::count_if(actions_.begin(), actions_.end(), [](const RunningAction& r) { return !r.action->isDone(); }));
+    return static_cast<std::size_t>(std::count_if(actions_.begin(), actions_.end(), [](const RunningAction& r) {
+        return !r.action->isDone() && !r.action->isCancelled();
+    }));
 }
 
 void Node::stepActions(double dt, std::uint64_t frame) {
     if (!actions_.empty()) {
-        // Step a snapshot: a callback may stop, add or remove actions (its own included);
-        // finished and cancelled ones are swept afterwards.
-        auto snapshot = actions_;
-        NodePtr self = shared_from_this();
-        for (auto& ra : snapshot) {
+        // A callback may stop, add or remove actions (its own included): while the list
+        // is gone through, stopping only cancels and new actions go at the end (born
+        // this frame, they wait for the next), so every place stays where it was.
+        // Finished and cancelled ones are swept afterwards.
+        stepping_ = true;
+        const std::size_t count = actions_.size();
+        for (std::size_t i = 0; i < count && i < actions_.size(); ++i) {
             if (!running_) break;
+            const RunningAction& ra = actions_[i];
             if (ra.bornFrame >= frame || ra.action->isCancelled() || ra.action->isDone()) continue;
-            ra.action->step(dt);
+            Action* action = ra.action.get();  // kept alive by the list: nothing leaves it while stepping
+            action->step(dt);
         }
+        stepping_ = false;
         std::erase_if(actions_, [](const RunningAction& r) { return r.action->isCancelled() || r.action->isDone(); });
+        countWork();
     }
     if (wantsUpdate_ && running_) update(dt);
 }
 
 void Node::onEnter() {
     running_ = true;
-    auto kids = children_;
+    auto kids = getChildren();
     for (auto& c : kids) c->onEnter();
 }
 
 void Node::onEnterTransitionDidFinish() {
-    auto kids = children_;
+    auto kids = getChildren();
     for (auto& c : kids) c->onEnterTransitionDidFinish();
 }
 
 void Node::onExit() {
     running_ = false;
-    auto kids = children_;
+    auto kids = getChildren();
     for (auto& c : kids) c->onExit();
 }
 
@@ -204,7 +246,7 @@ void Node::cleanup() {
     auto ids = std::move(listeners_);
     listeners_.clear();
     for (auto id : ids) EventDispatcher::instance().removeListener(id);
-    auto kids = children_;
+    auto kids = getChildren();
     for (auto& c : kids) c->cleanup();
 }
 

@@ -43,7 +43,10 @@ public:
     void removeAllChildren();
     Node* getParent() const { return parent_; }
     /// Children in drawing order (local z-order, then order of arrival).
-    const std::vector<NodePtr>& getChildren() const { return children_; }
+    const std::vector<NodePtr>& getChildren() const {
+        if (unsorted_) sortChildren();
+        return children_;
+    }
     /// The direct child with this name, or nullptr.
     Node* getChildByName(const std::string& name) const;
     /// Depth-first search of the whole subtree (this node excluded), or nullptr.
@@ -141,23 +144,37 @@ public:
 
     /// Per-frame update for nodes that ask for it (particle systems).
     virtual void update(double /*dt*/) {}
-    void scheduleUpdate() { wantsUpdate_ = true; }
+    void scheduleUpdate() {
+        wantsUpdate_ = true;
+        countWork();
+    }
     bool wantsUpdate() const { return wantsUpdate_; }
 
-    /// Called by the director once a frame on running nodes that have work.
+    /// Called by the director once a frame on running nodes that have work; the caller
+    /// holds a handle to the node for the call (a callback may remove it).
     void stepActions(double dt, std::uint64_t frame);
     bool hasWork() const { return !actions_.empty() || wantsUpdate_; }
+    /// Nodes of this subtree (itself included) that have work: the director's walk
+    /// skips a subtree with none.
+    std::uint32_t workBelow() const { return workBelow_; }
 
     /// Listener tokens bound to this node, removed with it.
     void rememberListener(std::uint64_t id) { listeners_.push_back(id); }
 
 private:
     void adoptStandIn(const std::string& name, NodePtr stand);
-    void sortChildren();
+    /// Puts the children in drawing order; adding in order keeps them so, anything else
+    /// waits for the next look at them (building N children costs N log N, not N²).
+    void sortChildren() const;
+    /// Brings the work counts of this node and its ancestors up to date with hasWork().
+    void countWork();
+    /// Adds (or takes away) a whole subtree's count on every ancestor from here up.
+    void addWorkUp(std::int64_t delta);
 
     std::string name_;
     Node* parent_ = nullptr;
-    std::vector<NodePtr> children_;
+    mutable std::vector<NodePtr> children_;
+    mutable bool unsorted_ = false;
     std::vector<NodePtr> standIns_;
     std::uint64_t arrival_ = 0;
 
@@ -179,6 +196,9 @@ private:
     };
     std::vector<RunningAction> actions_;
     std::vector<std::uint64_t> listeners_;
+    std::uint32_t workBelow_ = 0;
+    bool workCounted_ = false;  // this node's own work is in workBelow_
+    bool stepping_ = false;     // stepActions is going through actions_
     bool running_ = false;
     bool wantsUpdate_ = false;
     bool standIn_ = false;

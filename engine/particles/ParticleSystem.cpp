@@ -129,7 +129,12 @@ void ParticleSystem::update(double dt) {
         p.pos = p.pos + p.vel * fdt;
         float k = std::min(1.f, p.age / p.life);
         p.size = static_cast<float>(config_.startSize + (config_.endSize - config_.startSize) * k);
-        auto mix = [k](double a, double b) { return static_cast<std::uint8_t>(std::lround(a + (b - a) * k)); };
+        // Rounds half away from zero like lround, exactly (the value is 0 … 255), without the call.
+        auto mix = [k](double a, double b) {
+            const double x = a + (b - a) * k;
+            const auto whole = static_cast<int>(x);
+            return static_cast<std::uint8_t>(whole + (x - whole >= 0.5 ? 1 : 0));
+        };
         p.r = mix(config_.startColor[0], config_.endColor[0]);
         p.g = mix(config_.startColor[1], config_.endColor[1]);
         p.b = mix(config_.startColor[2], config_.endColor[2]);

@@ -78,9 +78,14 @@ int Director::fadeOpacity() const {
     return std::clamp(static_cast<int>(std::lround(k * 255)), 0, 255);
 }
 
-static void collectWork(Node* node, std::vector<NodePtr>& out) {
-    if (node->hasWork()) out.push_back(node->shared_from_this());
-    for (auto& c : node->getChildren()) collectWork(c.get(), out);
+// In tree order, as the frame has always stepped them; subtrees with nothing to do
+// are not entered, so a frame costs what runs, not what the screen holds.
+// The handles are copied from the parent's list, which costs less than asking the
+// node for one.
+static void collectWork(const NodePtr& node, std::vector<NodePtr>& out) {
+    if (node->workBelow() == 0) return;
+    if (node->hasWork()) out.push_back(node);
+    for (auto& c : node->getChildren()) collectWork(c, out);
 }
 
 void Director::step() {
@@ -89,14 +94,22 @@ void Director::step() {
     const double dt = Clock::kFrame;
     const auto frame = Clock::frame();
 
-    auto calls = std::move(queued_);
-    queued_.clear();
+    bool foreign;
     {
         std::lock_guard<std::mutex> hold(foreignLock_);
-        for (auto& fn : foreign_) calls.push_back(std::move(fn));
-        foreign_.clear();
+        foreign = !foreign_.empty();
     }
-    for (auto& fn : calls) fn();
+    // Most frames have no queued call: then nothing is moved (or allocated) at all.
+    if (foreign || !queued_.empty()) {
+        auto calls = std::move(queued_);
+        queued_.clear();
+        {
+            std::lock_guard<std::mutex> hold(foreignLock_);
+            for (auto& fn : foreign_) calls.push_back(std::move(fn));
+            foreign_.clear();
+        }
+        for (auto& fn : calls) fn();
+    }
 
     // Web replies and finished downloads come in here, on the game's thread.
     WebClient::instance().poll();
@@ -110,10 +123,15 @@ void Director::step() {
         running_->onEnter();
     }
 
-    std::vector<NodePtr> work;
-    if (outgoing_) collectWork(outgoing_.get(), work);
-    if (running_) collectWork(running_.get(), work);
+    // The list's storage is kept from frame to frame; a frame that steps the director
+    // again from inside (a test) gets a list of its own.
+    std::vector<NodePtr> work = std::move(work_);
+    work.clear();
+    if (outgoing_) collectWork(outgoing_, work);
+    if (running_) collectWork(running_, work);
     for (auto& n : work) n->stepActions(dt, frame);
+    work.clear();
+    if (work.capacity() > work_.capacity()) work_ = std::move(work);
 
     if (outgoing_) {
         fadeElapsed_ += dt;

@@ -76,6 +76,7 @@ private:
     ScenePtr running_, outgoing_, pending_;
     double fade_ = 0.5, fadeElapsed_ = 0;
     std::deque<std::function<void()>> queued_;
+    std::vector<NodePtr> work_;  // storage for the nodes a frame steps
     // Calls from other threads wait here until the game's thread takes them.
     mutable std::mutex foreignLock_;
     std::vector<std::function<void()>> foreign_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/Trace.h"
 #include "engine/platform/Director.h"
 #include "game/promo/NDKHelper.h"
 #include "game/promo/NDKHelperJni.h"
@@ -139,6 +140,9 @@ void ndk::sendToJava(const std::string& name, const std::string& text) {
 
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     javaVM = vm;
+    // On the phone nothing reads the event trace: kept, it would grow for as long as
+    // the game runs. A test that reads it turns it back on.
+    eng::Trace::instance().setKeep(false);
     return JNI_VERSION_1_6;
 }
 

@@ -22,12 +22,15 @@ bool Policy::init() {
     eng::TextureCache::instance().removeAllTextures();
     auto& store = eng::SettingsStore::instance();
     // Unconditional: whatever an earlier run left, every launch starts from here.
+    // One commit for the whole block, not one a key.
+    store.beginBatch();
     for (const auto& entry : key::launchBlock) {
         if (auto* b = std::get_if<bool>(&entry.value))
             store.setBool(entry.key, *b);
         else
             store.setInt(entry.key, std::get<int>(entry.value));
     }
+    store.endBatch();
     return true;
 }
 

@@ -106,10 +106,10 @@ int Host::launch() {
             std::fprintf(stderr, "trace file %s cannot be written: %s\n", options_.trace.c_str(), why.c_str());
             return 2;
         }
-    } else if (!options_.headless && !script_) {
-        // A long interactive session has nobody reading the trace back.
-        eng::Trace::instance().setKeep(false);
     }
+    // In memory the trace is only read by the script's waitfor, and only from where it
+    // may still look (the loop lets the rest go); the file gets every event as it comes.
+    if (!script_) eng::Trace::instance().setKeep(false);
 
     if (!options_.lookups.empty()) {
         // One entry per distinct name: bounded by the game data, however long the run.
@@ -222,6 +222,7 @@ int Host::loop() {
                 return 3;
             }
             if (status == ScriptPlayer::Status::Finished) break;
+            eng::Trace::instance().forgetBefore(player_->oldestNeeded());
         }
         if (hooks_.tick) hooks_.tick();
         if (director.isAnimating()) director.step();

@@ -36,11 +36,14 @@ public:
     /// 2 bad option or script line, 3 a script command could not be carried out).
     int run();
 
-private:
+    // run() in its three phases, for a benchmark that plays to a state and then
+    // measures the game as it stands: launch (0 or an exit status), the frame loop
+    // (until the script ends or the limit), and shutdown (also on destruction).
     int launch();
     int loop();
     void shutdown();
-    /// Window events: touches from the mouse, keys, resizes, minimising; false on close.
+
+private:    /// Window events: touches from the mouse, keys, resizes, minimising; false on close.
     bool pumpWindow();
     eng::Vec2 designPoint(int x, int y) const;
     bool shoot(const std::string& file, std::string& why);

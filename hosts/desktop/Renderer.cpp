@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +26,21 @@ constexpr std::size_t kPictureBudget = std::size_t{512} << 20;
 // Beyond this many pixels off the frame a corner is not a drawing but a broken number.
 constexpr double kAbsurd = 1e8;
 
+// Every picture file the subtree draws or may draw once shown (hidden and transparent
+// nodes included), by full path.
+template <class Fn>
+void forEachPicture(const eng::Node* node, const Fn& fn) {
+    if (auto* ps = dynamic_cast<const eng::ParticleSystem*>(node)) {
+        if (const std::string& name = ps->config().texture; !name.empty()) {
+            std::string path = eng::FileUtils::instance().findPath(name);
+            if (!path.empty()) fn(path);
+        }
+    } else if (auto* sprite = dynamic_cast<const eng::Sprite*>(node)) {
+        if (const eng::TexturePtr& t = sprite->getTexture(); t && !t->path.empty()) fn(t->path);
+    }
+    for (const auto& c : node->getChildren()) forEachPicture(c.get(), fn);
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* target)
@@ -35,23 +52,101 @@ Renderer::~Renderer() {
 }
 
 void Renderer::dropPictures() {
-    for (auto& [path, tex] : pictures_)
-        if (tex) SDL_DestroyTexture(tex);
+    for (auto& [path, picture] : pictures_)
+        if (picture.texture) SDL_DestroyTexture(picture.texture);
     pictures_.clear();
     held_ = 0;
+    toDecode_.clear();
+    prefetchFor_ = nullptr;
+}
+
+Renderer::FileStamp Renderer::stampOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return {static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            static_cast<std::int64_t>(st.st_size), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+void Renderer::dropRewritten() {
+    std::erase_if(pictures_, [this](const auto& entry) {
+        const Picture& picture = entry.second;
+        const auto& cache = eng::TextureCache::instance();
+        if (cache.rewrittenAt(entry.first) <= picture.generation && stampOf(entry.first) == picture.stamp)
+            return false;
+        if (picture.texture) SDL_DestroyTexture(picture.texture);
+        held_ -= picture.bytes;
+        return true;
+    });
+}
+
+void Renderer::keepOnly(const eng::Node* root) {
+    std::unordered_set<std::string> used;
+    if (root) forEachPicture(root, [&](const std::string& path) { used.insert(path); });
+    std::erase_if(pictures_, [&](const auto& entry) {
+        if (used.count(entry.first)) return false;
+        if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+        held_ -= entry.second.bytes;
+        return true;
+    });
+}
+
+void Renderer::prefetch(double budgetMs) {
+    auto& director = eng::Director::instance();
+    const eng::Node* incoming = director.getOutgoingScene() ? director.getRunningScene() : nullptr;
+    if (!incoming) return;
+    if (incoming != prefetchFor_) {
+        prefetchFor_ = incoming;
+        toDecode_.clear();
+        std::unordered_set<std::string> seen;
+        forEachPicture(incoming, [&](const std::string& path) {
+            if (!pictures_.count(path) && seen.insert(path).second) toDecode_.push_back(path);
+        });
+        std::reverse(toDecode_.begin(), toDecode_.end());  // taken from the back, in tree order
+    }
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double ticksPerMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000;
+    while (!toDecode_.empty()) {
+        const std::string path = std::move(toDecode_.back());
+        toDecode_.pop_back();
+        pixelsFor(path);  // may drop everything (the budget), the list included
+        if (static_cast<double>(SDL_GetPerformanceCounter() - start) >= budgetMs * ticksPerMs) break;
+    }
 }
 
 void Renderer::drawFrame() {
     auto& director = eng::Director::instance();
-    draw(director.getDrawnScene(), director.fadeOpacity());
+    const eng::Node* drawn = director.getDrawnScene();
+    if (!director.getOutgoingScene() || drawn != director.getOutgoingScene()) {
+        draw(drawn, director.fadeOpacity());
+        return;
+    }
+    // The old screen's last frames leave time over: the new one's pictures are decoded
+    // then rather than all at once on its first frame, in what is left of half a frame
+    // once the old one is drawn (drawn now, not at the present, to know what is left).
+    const Uint64 start = SDL_GetPerformanceCounter();
+    draw(drawn, director.fadeOpacity());
+    SDL_RenderFlush(target_);
+    constexpr double kFrameMs = 1000.0 / 60, kLeastMs = 3;
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000 /
+                         static_cast<double>(SDL_GetPerformanceFrequency());
+    prefetch(std::max(kLeastMs, kFrameMs - 2 - spent));
 }
 
 void Renderer::draw(const eng::Node* root, int fadeOpacity) {
-    // The engine drops its pictures when a screen changes; a file may have been
-    // written again meanwhile (a capture), so the decoded pixels go with them.
+    // The engine drops its pictures when a screen changes, and one when its file is
+    // written again (a capture): decoded pixels whose file changed go with them, the
+    // rest stay for the screens that show the same pictures.
     if (auto g = eng::TextureCache::instance().generation(); g != generation_) {
-        dropPictures();
+        dropRewritten();
         generation_ = g;
+    }
+    // Once a screen stands alone, what only earlier screens showed is let go, so the
+    // pictures held never pass those of the two screens of a fade.
+    if (auto& director = eng::Director::instance(); !director.isInTransition()) {
+        if (const eng::Node* shown = director.getRunningScene(); shown && shown != keptFor_) {
+            keepOnly(shown);
+            keptFor_ = shown;
+        }
     }
     SDL_GetRendererOutputSize(target_, &w_, &h_);
     eng::Size design = eng::Director::instance().getVisibleSize();
@@ -113,8 +208,11 @@ void Renderer::drawOverlay() {
 void Renderer::collect(const eng::Node* node, const eng::Transform& parentWorld, float parentOpacity,
                        std::vector<Item>& out) const {
     if (!node->isVisible()) return;
-    const eng::Transform world = parentWorld * node->getNodeToParentTransform();
     const float opacity = node->getOpacity() * parentOpacity / 255.f;
+    // Below half a step every colour of the subtree rounds to alpha 0, and blending
+    // alpha 0 leaves the frame as it was: nothing under it needs drawing.
+    if (opacity < 0.5f) return;
+    const eng::Transform world = parentWorld * node->getNodeToParentTransform();
     const auto& children = node->getChildren();
     std::size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
@@ -249,7 +347,8 @@ void Renderer::drawParticles(const eng::ParticleSystem& ps, const Item& item) {
 }
 
 SDL_Texture* Renderer::pixelsFor(const std::string& path) {
-    if (auto it = pictures_.find(path); it != pictures_.end()) return it->second;
+    if (auto it = pictures_.find(path); it != pictures_.end()) return it->second.texture;
+    const FileStamp stamp = stampOf(path);
     // The header tells the size before anything is decoded.
     eng::Size size;
     std::size_t bytes = 0;
@@ -258,7 +357,7 @@ SDL_Texture* Renderer::pixelsFor(const std::string& path) {
     if (bytes > budget_) {
         if (reported_.insert(path).second)
             eng::log("picture %s is too large to draw (%.0f x %.0f)", path.c_str(), size.width, size.height);
-        pictures_[path] = nullptr;
+        pictures_[path] = {nullptr, 0, stamp, generation_};
         return nullptr;
     }
     if (held_ + bytes > budget_) {
@@ -268,6 +367,7 @@ SDL_Texture* Renderer::pixelsFor(const std::string& path) {
         dropPictures();
     }
     SDL_Texture* tex = nullptr;
+    ++decodes_;
     if (SDL_Surface* s = IMG_Load(path.c_str())) {
         tex = SDL_CreateTextureFromSurface(target_, s);
         bytes = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4;
@@ -279,7 +379,7 @@ SDL_Texture* Renderer::pixelsFor(const std::string& path) {
     } else if (reported_.insert(path).second) {
         eng::log("picture %s cannot be decoded (%s); it is not drawn", path.c_str(), SDL_GetError());
     }
-    pictures_[path] = tex;  // a failure is remembered too: no retry every frame
+    pictures_[path] = {tex, tex ? bytes : 0, stamp, generation_};  // a failure is remembered too: no retry every frame
     return tex;
 }
 

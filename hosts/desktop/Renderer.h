@@ -1,8 +1,9 @@
 #pragma once
 // Draws the scene graph as the engine holds it onto an SDL renderer: sprites as
 // textured quads, particles as soft dots, then the director's fade over black.
-// Pictures are decoded the first time they are drawn and kept until the engine's
-// picture cache changes generation.
+// Pictures are decoded the first time they are drawn, or while a fade still shows
+// the screen before, and kept while the screen on show uses them: a file written
+// again since (a capture) is decoded afresh.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,6 +35,14 @@ public:
     void drawFrame();
     /// One scene graph with black of `fadeOpacity` (0 … 255) over it.
     void draw(const eng::Node* root, int fadeOpacity);
+    /// During a fade, while the old screen still shows: decodes pictures of the screen
+    /// coming in for at most `budgetMs` (one picture at least), so its first frame
+    /// finds them ready. drawFrame does this itself.
+    void prefetch(double budgetMs);
+    /// Decoded pictures held now (tests, benchmarks).
+    std::size_t decodedCount() const { return pictures_.size(); }
+    /// Pictures decoded since the renderer was made (tests, benchmarks).
+    std::size_t decodes() const { return decodes_; }
     /// What sits above the game's surface, drawn by drawOverlay (nothing when unset).
     void setOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
     void drawOverlay();
@@ -72,16 +81,40 @@ private:
     /// vertices to draw, cut to the frame; false, adding nothing, for absurd corners.
     bool addQuad(const SDL_Vertex q[4]);
     void dropPictures();
+    /// Keeps only the decoded pictures the tree under `root` shows or may show.
+    void keepOnly(const eng::Node* root);
+    /// Drops decoded pictures whose file changed since they were decoded.
+    void dropRewritten();
+
+    /// What identifies the file a picture was decoded from, as stat tells it.
+    struct FileStamp {
+        std::int64_t mtimeNs = -1, size = -1;
+        std::uint64_t inode = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static FileStamp stampOf(const std::string& path);
+    struct Picture {
+        SDL_Texture* texture = nullptr;  // nullptr: undecodable
+        std::size_t bytes = 0;
+        FileStamp stamp;
+        std::uint64_t generation = 0;  // of the engine's cache when decoded
+    };
 
     SDL_Renderer* target_;
     Overlay overlay_;
-    std::unordered_map<std::string, SDL_Texture*> pictures_;  // nullptr: undecodable
+    std::unordered_map<std::string, Picture> pictures_;
     std::unordered_set<std::string> reported_;
     std::uint64_t generation_;
     std::size_t held_ = 0;  // bytes of decoded pictures
+    std::size_t decodes_ = 0;
     std::size_t budget_;
     bool budgetReported_ = false;
     SDL_Texture* dot_ = nullptr;
+    // The screen whose pictures alone were last kept, and the one being prefetched
+    // with the paths still to decode. Only compared, never followed.
+    const eng::Node* keptFor_ = nullptr;
+    const eng::Node* prefetchFor_ = nullptr;
+    std::vector<std::string> toDecode_;
     // Reused from frame to frame, so drawing allocates nothing once warmed up.
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;

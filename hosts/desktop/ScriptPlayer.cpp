@@ -83,12 +83,22 @@ ScriptPlayer::Status ScriptPlayer::feed() {
 }
 
 bool ScriptPlayer::start(const ScriptCommand& c) {
-    const std::size_t now = eng::Trace::instance().events().size();
+    const std::size_t now = eng::Trace::instance().recorded();
     lastFrom_ = started_ ? thisFrom_ : now;
     thisFrom_ = now;
     started_ = true;
     if (!c.verb) return fail(c, "unknown command");
     return c.verb->play(*this, c);
+}
+
+std::size_t ScriptPlayer::oldestNeeded() const {
+    if (!started_) return 0;
+    // Only a waitfor reads the trace: the one waiting now from where it looks, the
+    // next command if it is one from where the command playing now began.
+    if (waitFor_) return waitFrom_;
+    const auto& commands = script_.commands();
+    if (next_ < commands.size() && commands[next_].name() == "waitfor") return thisFrom_;
+    return eng::Trace::instance().recorded();
 }
 
 void ScriptPlayer::touch(Touch phase, eng::Vec2 at) {

@@ -31,6 +31,9 @@ public:
 
     /// Plays this frame's part: commands that take no time, then at most one event.
     Status feed();
+    /// The number of the oldest trace event a waitfor may still look at: the trace
+    /// may let every earlier one go.
+    std::size_t oldestNeeded() const;
     /// "FILE:LINE: reason" once feed has answered Failed.
     const std::string& error() const { return error_; }
 

@@ -85,6 +85,7 @@ NATIVE(void, setUp)(JNIEnv* env, jclass, jstring storePath) {
     eng::setLogQuiet(true);
     auto& director = eng::Director::instance();
     director.reset();
+    eng::Trace::instance().setKeep(true);  // the library keeps none unless asked
     eng::Trace::instance().clear();
     logsTaken = 0;
     NDKHelper::Reset();
@@ -218,6 +219,7 @@ NATIVE(jfloat, screenScaleY)(JNIEnv*, jclass) { return screen->getScaleY(); }
 extern "C" JNIEXPORT jobjectArray JNICALL Java_com_quillstudio_Braidora_MissingHelperTest_sendOnce(JNIEnv* env, jclass,
                                                                                                   jstring name) {
     eng::setLogQuiet(true);
+    eng::Trace::instance().setKeep(true);  // the library keeps none unless asked
     NDKHelper::SendMessageWithParams(plain(env, name), nullptr);
     return toJava(env, takeLogLines());
 }

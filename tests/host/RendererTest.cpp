@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <SDL_image.h>
+
+#include <cstring>
 #include <memory>
 
 #include "engine/base/Trace.h"
@@ -9,6 +12,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/platform/Director.h"
 #include "host/PixelProbe.h"
 #include "hosts/desktop/FrameWriter.h"
 #include "hosts/desktop/OffscreenCanvas.h"
@@ -289,6 +293,105 @@ TEST_F(RendererTest, AParticleLargerThanTheFrameCoversItWithoutCrashing) {
     EXPECT_NE(at(p, 480, 320), "0,0,0");
     EXPECT_NE(at(p, 5, 5), "0,0,0");
     EXPECT_NE(at(p, 955, 635), "0,0,0");
+}
+
+// What the renderer leaves out must not show: drawing those quads at alpha 0 by hand,
+// as every quad used to be drawn, leaves the frame byte for byte as it was.
+TEST_F(RendererTest, TransparentSubtreesAreLeftOutWithoutChangingAByte) {
+    sprite("split.png", {480, 320}, {})->setScale(24, 16);  // the whole frame, two colours
+    auto clear = Node::create();
+    clear->setOpacity(0);
+    layer->addChild(clear);
+    Sprite* under = sprite("white.png", {300, 300}, kTintRed, clear.get());
+    under->setOpacity(255);  // own opacity full, displayed 0 through its parent
+    sprite("split.png", {500, 300}, {}, under)->setScale(3);
+    Sprite* faint = sprite("white.png", {700, 300}, kTintBlue);
+    faint->setOpacity(1);
+    auto faintChild = Sprite::create("white.png");  // displayed 1 x 100 / 255: rounds to 0
+    faintChild->setOpacity(100);
+    faint->addChild(faintChild);
+    Sprite* shown = sprite("white.png", {700, 500}, kTintBlue);
+    shown->setOpacity(2);  // the faintest that still shows: drawn
+
+    renderer->draw(scene.get(), 0);
+    SDL_Surface* skipped = FrameWriter::read(canvas.renderer());
+    ASSERT_NE(skipped, nullptr);
+
+    SDL_Surface* pic = IMG_Load((dir / "data" / "split.png").string().c_str());
+    ASSERT_NE(pic, nullptr);
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(canvas.renderer(), pic);
+    SDL_FreeSurface(pic);
+    ASSERT_NE(tex, nullptr);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    struct Quad {
+        float x0, y0, x1, y1;
+        Uint8 r, g, b;
+    };
+    for (Quad q : {Quad{0, 0, 960, 640, 255, 255, 255}, Quad{100, 50, 700, 600, 255, 0, 0},
+                   Quad{680, 320, 720, 360, 0, 0, 255}}) {
+        const SDL_Color c{q.r, q.g, q.b, 0};
+        SDL_Vertex v[4] = {{{q.x0, q.y1}, c, {0, 1}}, {{q.x1, q.y1}, c, {1, 1}},
+                           {{q.x0, q.y0}, c, {0, 0}}, {{q.x1, q.y0}, c, {1, 0}}};
+        const int idx[6] = {0, 1, 2, 1, 3, 2};
+        ASSERT_EQ(SDL_RenderGeometry(canvas.renderer(), tex, v, 4, idx, 6), 0);
+    }
+    SDL_DestroyTexture(tex);
+    SDL_Surface* drawn = FrameWriter::read(canvas.renderer());
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_EQ(skipped->h * skipped->pitch, drawn->h * drawn->pitch);
+    EXPECT_EQ(std::memcmp(skipped->pixels, drawn->pixels, static_cast<std::size_t>(skipped->h * skipped->pitch)), 0);
+    SDL_FreeSurface(skipped);
+    SDL_FreeSurface(drawn);
+
+    EXPECT_NE(at(frame(), 700, 500), at(frame(), 700, 560)) << "opacity 2 still shows";
+}
+
+// A screen change empties the engine's pictures; decoded pixels the next screen shows
+// stay, its new ones are decoded while the fade still shows the old screen, and once
+// it stands alone only its own are held.
+TEST_F(RendererTest, PicturesOutliveAScreenChangeOnlyForTheScreenThatShowsThem) {
+    picture("a.png", kRed, kRed);
+    picture("b.png", kBlue, kBlue);
+    picture("c.png", kWhite, kWhite);
+    auto screen = [](std::initializer_list<const char*> pics) {
+        auto s = Scene::create();
+        auto l = std::make_shared<Layer>();
+        l->init();
+        float x = 100;
+        for (const char* p : pics) {
+            auto sp = Sprite::create(p);
+            sp->setPosition({x += 200, 320});
+            l->addChild(sp);
+        }
+        s->addChild(l);
+        return s;
+    };
+    auto& director = Director::instance();
+    director.runWithScene(screen({"a.png", "b.png"}));
+    renderer->drawFrame();
+    EXPECT_EQ(renderer->decodes(), 2u);
+
+    TextureCache::instance().removeAllTextures();
+    auto next = screen({"b.png", "c.png"});
+    Scene* incoming = next.get();
+    director.replaceScene(next);
+    std::size_t beforeShown = 0;
+    bool shown = false;
+    for (int i = 0; i < 40; ++i) {
+        director.step();
+        if (!shown && director.getDrawnScene() == incoming) {
+            shown = true;
+            beforeShown = renderer->decodes();
+        }
+        renderer->drawFrame();
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(beforeShown, 3u) << "c decoded during the fade, b not again";
+    EXPECT_EQ(renderer->decodes(), 3u);
+    EXPECT_EQ(renderer->decodedCount(), 2u) << "a went with the screen that showed it";
+    PixelProbe p = PixelProbe(FrameWriter::read(canvas.renderer()));
+    EXPECT_EQ(at(p, 300, 320), "0,0,255");
+    EXPECT_EQ(at(p, 500, 320), "255,255,255");
 }
 
 TEST_F(RendererTest, DecodedPicturesStayWithinTheirBudget) {

@@ -58,7 +58,8 @@ protected:
         seen.push_back(buf);
     }
 
-    /// Plays the script as the host does: feed, then one frame, until it ends.
+    /// Plays the script as the host does: feed, letting go of the trace what no waitfor
+    /// can look at any more, then one frame, until it ends.
     ScriptPlayer::Status play(const std::string& text) {
         InputScript script;
         std::string error;
@@ -70,6 +71,7 @@ protected:
         });
         for (int frame = 0; frame < 10000; ++frame) {
             auto status = player.feed();
+            Trace::instance().forgetBefore(player.oldestNeeded());
             if (status != ScriptPlayer::Status::Running) {
                 error_ = player.error();
                 return status;
@@ -145,6 +147,21 @@ TEST_F(ScriptPlayerTest, WaitForLetsFramesPassUntilTheEventIsRecorded) {
     ASSERT_EQ(play("waitfor log n=3 timeout 2\ntap 10 10\n"), ScriptPlayer::Status::Finished);
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.front(), "began 10,10 @30");
+}
+
+// The trace keeps in memory only what a waitfor may still look at: a long wait lets
+// its events go, unless a waitfor comes next, which still finds what the wait saw.
+TEST_F(ScriptPlayerTest, TheTraceKeepsOnlyWhatAWaitForCanStillSee) {
+    int n = 0;
+    layer->runAction(act::forever(act::call([&n] {
+        for (int i = 0; i < 20; ++i) Trace::instance().record("log", {{"n", std::int64_t(++n)}});
+    })));
+    ASSERT_EQ(play("wait 5\ntap 10 10\n"), ScriptPlayer::Status::Finished);
+    EXPECT_LT(Trace::instance().events().size(), 300u) << "3000 events, nobody to read them";
+    EXPECT_GT(Trace::instance().recorded(), 2900u);
+
+    ASSERT_EQ(play("wait 5\nwaitfor log n=3100 timeout 0.1\ntap 10 10\n"), ScriptPlayer::Status::Finished)
+        << error_ << ": the wait's first events are still there for the waitfor after it";
 }
 
 TEST_F(ScriptPlayerTest, WaitForOnlySeesEventsRecordedAfterItBegan) {

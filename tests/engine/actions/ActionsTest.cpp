@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/actions/Actions.h"
@@ -211,6 +212,65 @@ TEST_F(ActionsTest, CallbackThatRemovesASibling) {
     frames(5);
     EXPECT_LE(bCalls, 1);
     EXPECT_EQ(layer->getChildren().size(), 1u);
+}
+
+// Actions step in place: a callback that stops one action of its node (one before it
+// or after it), or starts a new one, changes nothing else of the frame.
+TEST_F(ActionsTest, CallbackThatStopsOrStartsOneActionLeavesTheOthersOfTheFrame) {
+    Node* n = addNode();
+    std::vector<std::string> order;
+    auto tick = [&](const char* name) { return act::forever(act::call([&order, name] { order.push_back(name); })); };
+    Action* first = n->runAction(tick("first"));
+    Action* third = nullptr;
+    n->runAction(act::forever(act::call([&] {
+        order.push_back("second");
+        if (first) n->stopAction(std::exchange(first, nullptr));
+        if (third) n->stopAction(std::exchange(third, nullptr));
+        n->runAction(act::call([&] { order.push_back("new"); }));
+    })));
+    third = n->runAction(tick("third"));
+    n->runAction(tick("fourth"));
+    frames(2);
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "fourth", "second", "fourth", "new"}));
+    EXPECT_EQ(n->getNumberOfRunningActions(), 3u) << "second, fourth, and the call started last frame";
+}
+
+// The director enters only subtrees with work; what it steps, and in which order,
+// stays the tree's, while nodes gain and lose work and move around.
+TEST_F(ActionsTest, WorkCountsFollowTheTreeAndTheFrameStepsInTreeOrder) {
+    std::vector<std::string> order;
+    auto group = Node::create();
+    layer->addChild(group, 1);
+    Node* a = addNode();
+    auto b = Node::create();
+    group->addChild(b);
+    auto c = Node::create();
+    b->addChild(c);
+    auto each = [&](const char* name) { return act::forever(act::call([&order, name] { order.push_back(name); })); };
+    c->runAction(each("c"));
+    a->runAction(each("a"));
+    EXPECT_EQ(layer->workBelow(), 2u);
+    EXPECT_EQ(group->workBelow(), 1u);
+    frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "c"}));
+
+    order.clear();
+    b->removeFromParent();  // cleaned up: c's actions stop
+    EXPECT_EQ(group->workBelow(), 0u);
+    EXPECT_EQ(layer->workBelow(), 1u);
+    c->runAction(each("c"));
+    layer->addChild(b, -1);  // back, before a
+    EXPECT_EQ(layer->workBelow(), 2u);
+    frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"c", "a"}));
+
+    a->runAction(act::wait(0.05));
+    a->stopAllActions();
+    EXPECT_EQ(layer->workBelow(), 1u);
+    c->runAction(act::wait(0.05));
+    frames(3);
+    c->stopAllActions();
+    EXPECT_EQ(layer->workBelow(), 0u) << "finished and stopped actions leave nothing to walk";
 }
 
 TEST_F(ActionsTest, ActionsWaitWhileTheirNodeIsNotInTheRunningScene) {

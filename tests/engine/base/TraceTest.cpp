@@ -38,3 +38,33 @@ TEST(TraceLine, EveryLineIsValidJsonInValidUtf8) {
         json_decref(parsed);
     }
 }
+
+// A reader that lets old events go keeps memory flat, and event numbers, finds and
+// the file's stream go on as if everything were kept.
+TEST(TraceMemory, EventsLetGoKeepTheirNumbersAndMemoryStaysFlat) {
+    auto& trace = eng::Trace::instance();
+    trace.clear();
+    std::size_t streamed = 0;
+    trace.setSink([&](const TraceEvent&) { ++streamed; });
+    std::size_t capacity = 0;
+    for (int i = 0; i < 20000; ++i) {
+        trace.record("log", {{"text", std::to_string(i)}});
+        trace.forgetBefore(trace.recorded() - 10);  // the reader still looks at the last 10
+        if (i == 5000) capacity = trace.events().capacity();
+        ASSERT_LE(trace.events().size(), 10u + 256u);
+    }
+    EXPECT_EQ(trace.events().capacity(), capacity) << "nothing grows once the game runs";
+    EXPECT_EQ(streamed, 20000u);
+    EXPECT_EQ(trace.recorded(), 20000u);
+    EXPECT_EQ(trace.find("log", {{"text", "19995"}}, 0), 19995u);
+    EXPECT_EQ(trace.find("log", {{"text", "3"}}, 0), eng::Trace::npos) << "let go";
+    EXPECT_EQ(trace.events()[trace.find("log", {{"text", "19999"}}, 19990) - trace.firstKept()].text("text"), "19999");
+
+    trace.setSink(nullptr);
+    trace.setKeep(false);
+    trace.record("log", {{"text", "unkept"}});
+    EXPECT_EQ(trace.recorded(), 20000u) << "neither kept nor streamed: not recorded";
+    trace.setKeep(true);
+    trace.clear();
+    EXPECT_EQ(trace.recorded(), 0u);
+}

@@ -214,6 +214,50 @@ TEST_F(SettingsStoreTest, ReopeningSeesEveryValueWithItsLastType) {
     EXPECT_EQ(store.getInt("count"), 2);
 }
 
+// A batch is one commit: another reader of the file sees none of it until the
+// outermost end, then all of it; a batch left open by a close is saved all the same.
+TEST_F(SettingsStoreTest, ABatchIsCommittedOnceAtItsOutermostEnd) {
+    auto committed = [&](const char* key) {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* q = nullptr;
+        bool found = false;
+        if (sqlite3_prepare_v2(db, "SELECT 1 FROM settings WHERE key = ?1", -1, &q, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(q, 1, key, -1, SQLITE_STATIC);
+            found = sqlite3_step(q) == SQLITE_ROW;
+        }
+        sqlite3_finalize(q);
+        sqlite3_close(db);
+        return found;
+    };
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    store.setInt("before", 1);
+    EXPECT_TRUE(committed("before"));
+    store.beginBatch();
+    store.setBool("a", true);
+    store.beginBatch();
+    store.setInt("b", 2);
+    store.endBatch();
+    EXPECT_FALSE(committed("a"));
+    EXPECT_FALSE(committed("b"));
+    EXPECT_EQ(store.getInt("b"), 2) << "reads see the batch at once";
+    store.endBatch();
+    EXPECT_TRUE(committed("a"));
+    EXPECT_TRUE(committed("b"));
+    store.endBatch();  // one too many: nothing happens
+    store.setInt("after", 3);
+    EXPECT_TRUE(committed("after"));
+
+    store.beginBatch();
+    store.setString("open", "at close");
+    store.close();
+    SettingsStore again;
+    ASSERT_TRUE(again.open(path));
+    EXPECT_EQ(again.getString("open"), "at close");
+    EXPECT_EQ(again.getInt("b"), 2);
+}
+
 TEST_F(SettingsStoreTest, EachWriteRecordsASettingEventWithTheValueTypedAsWritten) {
     const std::vector<eng::Value> writes = {true, false, I{0}, I{-5}, S{"1"}, S{""}};
     SettingsStore open;

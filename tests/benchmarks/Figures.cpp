@@ -1,0 +1,89 @@
+#include "Figures.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+std::vector<Figures::Figure>& Figures::all() {
+    static std::vector<Figure> figures;
+    return figures;
+}
+
+void Figures::set(Figure figure) {
+    for (auto& f : all())
+        if (f.name == figure.name) {
+            f = std::move(figure);
+            return;
+        }
+    all().push_back(std::move(figure));
+}
+
+void Figures::value(const std::string& name, double value, const std::string& unit, Goal goal, double target) {
+    set({name, value, unit, 0, "", goal, target, true});
+}
+
+void Figures::ratio(const std::string& name, double value, double reference, const std::string& unit,
+                    const std::string& referenceName, double target) {
+    set({name, value, unit, reference, referenceName, Goal::AtMost, target, true});
+}
+
+void Figures::info(const std::string& name, double value, const std::string& unit) {
+    set({name, value, unit, 0, "", Goal::AtMost, 0, false});
+}
+
+static std::string number(double v) {
+    char buf[64];
+    if (v != 0 && (v >= 1e6 || v < 0.01))
+        std::snprintf(buf, sizeof buf, "%.3g", v);
+    else if (v >= 100)
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+    else
+        std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+
+bool Figures::print() {
+    bool allMet = true;
+    std::printf("\n%-58s %14s %-26s %8s %10s  %s\n", "figure", "value", "reference", "ratio", "target", "");
+    std::printf("%s\n", std::string(128, '-').c_str());
+    for (const Figure& f : all()) {
+        const bool hasRef = f.reference > 0;
+        const double ratio = hasRef ? f.value / f.reference : 0;
+        const double judged = hasRef ? ratio : f.value;
+        const bool met = !f.judged || (f.goal == Goal::AtMost ? judged <= f.target : judged >= f.target);
+        allMet = allMet && met;
+        std::string value = number(f.value) + " " + f.unit;
+        std::string ref = hasRef ? number(f.reference) + " " + f.unit + " " + f.referenceName : "";
+        std::string target = !f.judged ? "" : std::string(f.goal == Goal::AtMost ? "<= " : ">= ") + number(f.target) +
+                                                   (hasRef ? "x" : "");
+        std::printf("%-58s %14s %-26s %8s %10s  %s\n", f.name.c_str(), value.c_str(), ref.c_str(),
+                    hasRef ? (number(ratio) + "x").c_str() : "", target.c_str(),
+                    !f.judged ? "" : met ? "met" : "MISSED");
+    }
+    return allMet;
+}
+
+double Figures::medianNs(const std::function<void()>& fn, int calls, int batches) {
+    std::vector<double> ns;
+    for (int b = 0; b < batches; ++b) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < calls; ++i) fn();
+        auto t1 = std::chrono::steady_clock::now();
+        ns.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count() / calls);
+    }
+    std::sort(ns.begin(), ns.end());
+    return ns[ns.size() / 2];
+}
+
+void Figures::alternate(const std::function<void()>& a, const std::function<void()>& b, int calls, int batches,
+                        double& aNs, double& bNs) {
+    std::vector<double> as, bs;
+    for (int i = 0; i < batches; ++i) {
+        as.push_back(medianNs(a, calls, 1));
+        bs.push_back(medianNs(b, calls, 1));
+    }
+    std::sort(as.begin(), as.end());
+    std::sort(bs.begin(), bs.end());
+    aNs = as[as.size() / 2];
+    bNs = bs[bs.size() / 2];
+}
