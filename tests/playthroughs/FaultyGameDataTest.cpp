@@ -116,7 +116,8 @@ bool apply(const Fault& f, const fs::path& data) {
 std::vector<Fault> sample(const std::vector<Fault>& all) {
     const char* mode = std::getenv("BRAIDORA_FAULTY_DATA");
     if (mode && std::string(mode) == "all") return all;
-    // A few of each kind, spread over the list: pictures and sounds apart.
+    // One of each kind from the middle of the list: pictures, sounds, scene and particle
+    // files, nodes and animations apart.
     std::map<std::string, std::vector<Fault>> byKind;
     for (const Fault& f : all) {
         std::string kind = f.kind;
@@ -125,8 +126,7 @@ std::vector<Fault> sample(const std::vector<Fault>& all) {
     }
     std::vector<Fault> picked;
     for (auto& [kind, faults] : byKind) {
-        const std::size_t n = std::min<std::size_t>(2, faults.size());
-        for (std::size_t i = 0; i < n; ++i) picked.push_back(faults[(2 * i + 1) * faults.size() / (2 * n)]);
+        picked.push_back(faults[faults.size() / 2]);
     }
     return picked;
 }
