@@ -65,8 +65,10 @@ void LoopbackServer::trickle(const std::string& path, const std::string& body, s
         res.set_content_provider(body.size(), "image/png",
                                  [body, piece, pause](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                                      if (offset > 0) std::this_thread::sleep_for(std::chrono::duration<double>(pause));
-                                     sink.write(body.data() + offset, std::min(piece, body.size() - offset));
-                                     return true;
+                                     // A client killed halfway ends the answer; going on would
+                                     // hold a server thread for good (and the server's stop with it).
+                                     if (!sink.is_writable()) return false;
+                                     return sink.write(body.data() + offset, std::min(piece, body.size() - offset));
                                  });
     });
 }

@@ -132,7 +132,7 @@ TEST_F(KilledWorkerTest, StoreAndPicturesSurviveAHundredKillsAtRandomMoments) {
         bool partial = false;
         for (const auto& e : fs::directory_iterator(run)) {
             const std::string name = e.path().filename().string();
-            if (name.ends_with(".part")) partial = true;
+            if (name.find(".part") != std::string::npos) partial = true;
             if (name.starts_with("pic") && name.ends_with(".png")) {
                 EXPECT_TRUE(readAll(e.path()) == body) << name << " stands half-written at its final path";
                 ++pictures;
