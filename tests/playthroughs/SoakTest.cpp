@@ -100,5 +100,20 @@ TEST(Soak, ThreeRoundsOfTheWholeGameInOneProcessDoNotGrow) {
     }
     ASSERT_EQ(rss.size(), 3u);
     std::printf("resident memory after each round: %lld, %lld, %lld KiB\n", rss[0], rss[1], rss[2]);
-    EXPECT_LE(rss[2] - rss[0], 2048) << "the third round ended with more than 2 MB beyond the first";
+    // AddressSanitizer holds freed memory back in its quarantine (a quarter of a GB), so
+    // there resident memory says nothing about the game; the rounds still run under it.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    constexpr bool kSanitized = true;
+#else
+    constexpr bool kSanitized = false;
+#endif
+#else
+    constexpr bool kSanitized = false;
+#endif
+    if (!kSanitized) {
+        EXPECT_LE(rss[2] - rss[0], 2048) << "the third round ended with more than 2 MB beyond the first";
+    }
 }
