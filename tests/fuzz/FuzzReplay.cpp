@@ -19,8 +19,9 @@ int main(int argc, char** argv) {
         std::error_code ec;
         std::vector<std::filesystem::path> files;
         if (std::filesystem::is_directory(argv[i], ec)) {
+            // A folder kept only by its ".gitkeep" holds no input yet.
             for (const auto& e : std::filesystem::directory_iterator(argv[i], ec))
-                if (e.is_regular_file()) files.push_back(e.path());
+                if (e.is_regular_file() && e.path().filename().string()[0] != '.') files.push_back(e.path());
         } else {
             files.emplace_back(argv[i]);
         }
