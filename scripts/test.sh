@@ -7,9 +7,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs=$(nproc)
+# No single test may hold the run up: one that hangs fails after five minutes.
+limit=300
 
 scripts/build.sh build
-(cd build && ctest --output-on-failure -j "$jobs")
+(cd build && ctest --output-on-failure -j "$jobs" --timeout "$limit")
 
 # The library for 64-bit and 32-bit ARM, its engine and game suites under qemu-user.
 scripts/cross-test.sh
@@ -17,12 +19,12 @@ scripts/cross-test.sh
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 scripts/build.sh build-asan -DBRAIDORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-(cd build-asan && ctest --output-on-failure -j "$jobs" -LE nosan)
+(cd build-asan && ctest --output-on-failure -j "$jobs" --timeout "$limit" -LE nosan)
 
 # Clang with warnings as errors, its sanitizers also checking float-to-integer casts.
 scripts/build.sh build-clang -DCMAKE_CXX_COMPILER=clang++-14 -DBRAIDORA_WERROR=ON -DBRAIDORA_SANITIZE=ON \
   -DCMAKE_BUILD_TYPE=Debug
-(cd build-clang && ctest --output-on-failure -j "$jobs" -LE nosan)
+(cd build-clang && ctest --output-on-failure -j "$jobs" --timeout "$limit" -LE nosan)
 
 # Every fuzz target for a bounded time on its corpus and the inputs that once crashed it.
 scripts/fuzz.sh 15

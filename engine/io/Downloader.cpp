@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/io/CurlEasy.h"
+#include "engine/io/CurlMulti.h"
 
 namespace eng {
 
@@ -52,21 +53,17 @@ std::vector<Downloader*>& live() {
 }  // namespace
 
 struct Downloader::Impl {
-    CURLM* multi = nullptr;
+    CurlMulti multi;
     std::vector<std::unique_ptr<Transfer>> transfers;
 
     ~Impl() { drop(); }
     void drop() {
         for (auto& t : transfers) {
-            if (t->easy) {
-                curl_multi_remove_handle(multi, t->easy);
-                curl_easy_cleanup(t->easy);
-            }
+            if (t->easy) multi.end(t->easy);
             discard(*t);
         }
         transfers.clear();
-        if (multi) curl_multi_cleanup(multi);
-        multi = nullptr;
+        multi.close();
     }
 };
 
@@ -121,23 +118,17 @@ void Downloader::startBatch(const std::vector<Unit>& units) {
             continue;
         }
         t->partPath = part;
-        if (!impl_->multi) impl_->multi = (curl::globalInit(), curl_multi_init());
-        t->easy = curl::makeEasy(unit.url, connectTimeout_);
-        if (!t->easy || !impl_->multi) {
-            if (t->easy) curl_easy_cleanup(t->easy);
-            t->easy = nullptr;
+        t->easy = impl_->multi.makeEasy(unit.url, connectTimeout_, store, t.get());
+        if (!t->easy) {
             discard(*t);
             t->refusal = "the downloader could not start";
             impl_->transfers.push_back(std::move(t));
             continue;
         }
-        curl_easy_setopt(t->easy, CURLOPT_WRITEFUNCTION, store);
-        curl_easy_setopt(t->easy, CURLOPT_WRITEDATA, t.get());
-        curl_easy_setopt(t->easy, CURLOPT_PRIVATE, t.get());
         // Slow is fine, silent is not: less than one byte a second for the stall time fails.
         curl_easy_setopt(t->easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(t->easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max(1.0, stallTimeout_)));
-        curl_multi_add_handle(impl_->multi, t->easy);
+        impl_->multi.add(t->easy);
         impl_->transfers.push_back(std::move(t));
     }
 }
@@ -155,44 +146,35 @@ void Downloader::poll() {
         outcomes.push_back({t->unit, false, t->refusal});
         t.reset();
     }
-    if (impl_->multi) {
-        int running = 0;
-        curl_multi_perform(impl_->multi, &running);
-        int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &left)) {
-            if (msg->msg != CURLMSG_DONE) continue;
-            auto it = std::find_if(impl_->transfers.begin(), impl_->transfers.end(), [&](const auto& p) {
-                return p && p->easy == msg->easy_handle;
-            });
-            if (it == impl_->transfers.end()) continue;
-            std::unique_ptr<Transfer> t = std::move(*it);
-            const CURLcode code = msg->data.result;
-            long status = 0;
-            curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
-            curl_multi_remove_handle(impl_->multi, t->easy);
-            curl_easy_cleanup(t->easy);
-            t->easy = nullptr;
-            Outcome o{t->unit, false, ""};
-            if (code != CURLE_OK) {
-                o.message = t->tooLong ? "the file is longer than a picture can be" : curl_easy_strerror(code);
-            } else if (status != 200) {
-                o.message = "status " + std::to_string(status);
-            } else if (std::fclose(t->file) != 0) {
-                t->file = nullptr;
-                o.message = "cannot finish " + t->partPath;
-            } else {
-                t->file = nullptr;
-                std::error_code ec;
-                std::filesystem::rename(t->partPath, t->unit.path, ec);
-                if (ec)
-                    o.message = "cannot move the file into place: " + ec.message();
-                else
-                    o.ok = true;
-            }
-            if (!o.ok) discard(*t);
-            outcomes.push_back(std::move(o));
+    impl_->multi.perform([&](CURL* easy, CURLcode code) {
+        auto it = std::find_if(impl_->transfers.begin(), impl_->transfers.end(),
+                               [&](const auto& p) { return p && p->easy == easy; });
+        if (it == impl_->transfers.end()) return;
+        std::unique_ptr<Transfer> t = std::move(*it);
+        long status = 0;
+        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        impl_->multi.end(t->easy);
+        t->easy = nullptr;
+        Outcome o{t->unit, false, ""};
+        if (code != CURLE_OK) {
+            o.message = t->tooLong ? "the file is longer than a picture can be" : curl_easy_strerror(code);
+        } else if (status != 200) {
+            o.message = "status " + std::to_string(status);
+        } else if (std::fclose(t->file) != 0) {
+            t->file = nullptr;
+            o.message = "cannot finish " + t->partPath;
+        } else {
+            t->file = nullptr;
+            std::error_code ec;
+            std::filesystem::rename(t->partPath, t->unit.path, ec);
+            if (ec)
+                o.message = "cannot move the file into place: " + ec.message();
+            else
+                o.ok = true;
         }
-    }
+        if (!o.ok) discard(*t);
+        outcomes.push_back(std::move(o));
+    });
     std::erase_if(impl_->transfers, [](const std::unique_ptr<Transfer>& p) { return !p; });
     // Callbacks come once the list is settled: one may start the next batch.
     for (auto& o : outcomes) {

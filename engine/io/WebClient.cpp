@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/CurlEasy.h"
+#include "engine/io/CurlMulti.h"
 
 namespace eng {
 
@@ -34,20 +35,16 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* user)
 }  // namespace
 
 struct WebClient::Impl {
-    CURLM* multi = nullptr;
+    CurlMulti multi;
     std::vector<std::unique_ptr<Request>> requests;
 
     ~Impl() { drop(); }
 
     void drop() {
-        for (auto& r : requests) {
-            if (!r->easy) continue;
-            curl_multi_remove_handle(multi, r->easy);
-            curl_easy_cleanup(r->easy);
-        }
+        for (auto& r : requests)
+            if (r->easy) multi.end(r->easy);
         requests.clear();
-        if (multi) curl_multi_cleanup(multi);
-        multi = nullptr;
+        multi.close();
     }
 };
 
@@ -72,24 +69,15 @@ void WebClient::get(const std::string& url, const std::string& tag, double conne
         impl_->requests.push_back(std::move(r));
         return;
     }
-    if (!impl_->multi) {
-        curl::globalInit();
-        impl_->multi = curl_multi_init();
-    }
-    r->easy = curl::makeEasy(url, connectTimeout);
-    if (!r->easy || !impl_->multi) {
-        if (r->easy) curl_easy_cleanup(r->easy);
-        r->easy = nullptr;
+    r->easy = impl_->multi.makeEasy(url, connectTimeout, collect, r.get());
+    if (!r->easy) {
         r->refusal = "the web client could not start a request";
         impl_->requests.push_back(std::move(r));
         return;
     }
     curl_easy_setopt(r->easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(r->easy, CURLOPT_TIMEOUT_MS, static_cast<long>(replyTimeout_ * 1000));
-    curl_easy_setopt(r->easy, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(r->easy, CURLOPT_WRITEDATA, r.get());
-    curl_easy_setopt(r->easy, CURLOPT_PRIVATE, r.get());
-    curl_multi_add_handle(impl_->multi, r->easy);
+    impl_->multi.add(r->easy);
     impl_->requests.push_back(std::move(r));
 }
 
@@ -100,17 +88,11 @@ void WebClient::poll() {
     for (auto& r : impl_->requests)
         if (!r->easy) finished.push_back(std::move(r));
     std::vector<std::pair<Request*, CURLcode>> ended;
-    if (impl_->multi) {
-        int running = 0;
-        curl_multi_perform(impl_->multi, &running);
-        int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &left)) {
-            if (msg->msg != CURLMSG_DONE) continue;
-            Request* r = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&r));
-            if (r) ended.emplace_back(r, msg->data.result);
-        }
-    }
+    impl_->multi.perform([&](CURL* easy, CURLcode code) {
+        Request* r = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&r));
+        if (r) ended.emplace_back(r, code);
+    });
     std::vector<WebReply> replies;
     std::vector<Done> calls;
     for (const auto& [ended_request, code] : ended) {
@@ -128,8 +110,7 @@ void WebClient::poll() {
         } else {
             reply.error = r->tooLong ? "the reply is longer than a feed can be" : curl_easy_strerror(code);
         }
-        curl_multi_remove_handle(impl_->multi, r->easy);
-        curl_easy_cleanup(r->easy);
+        impl_->multi.end(r->easy);
         r->easy = nullptr;
         replies.push_back(std::move(reply));
         calls.push_back(std::move(r->done));

@@ -44,31 +44,16 @@ constexpr const char* kBodyHairBone = "longHair1Bone";
 constexpr std::array<const char*, 5> kHeadHairBones = {"leftHairBone1", "leftHairBone2", "leftHairBone3",
                                                        "rollerBone", "rightHair1Bone"};
 
-// The four rollers: each is carried onto the hair, where its twin on her head appears.
-struct Roller {
-    const char* tool;
-    const char* onHead;
-    int pauseFrame;
-    const char* hint;
-    Vec2 home;
+// Each roller carried onto the hair shows its twin on her head; the next one is
+// ready 0.5 s after one is placed.
+constexpr std::array<const char*, 4> kHeadRolls = {"roll1", "roll2", "roll3", "roll4"};
+constexpr HairRollers::Look kRollers = {
+    .pickUpSound = sfx::dragRollers,
+    .pickUpSoundLast = false,
+    .firstPlacedSound = nullptr,
+    .working = {},
+    .nextAfter = 0.5,
 };
-constexpr std::array<Roller, 4> kRollers = {{
-    {"roller1", "roll1", 1150, "roller1Anim", {804.14f, 93.66f}},
-    {"roller2", "roll2", 1200, "roller2Anim", {785.1f, 124.46f}},
-    {"roller3", "roll3", 1250, "roller3Anim", {752.56f, 94.01f}},
-    {"roller4", "roll4", 1300, "roller4Anim", {769.54f, 108.33f}},
-}};
-
-// The dryer blows her hair to one side, then the other: each beat after the one before.
-struct DryerBeat {
-    double wait;
-    bool left;  ///< "dryerHairLeft", else "dryerHairRight"
-    bool show;
-};
-constexpr std::array<DryerBeat, 8> kDryerBeats = {{
-    {0.5, true, true}, {1, true, false}, {0.83, false, true}, {0.83, false, false},
-    {0.5, true, true}, {0.83, true, false}, {0.5, false, true}, {1.3, false, false},
-}};
 
 }  // namespace
 
@@ -104,9 +89,8 @@ void GamePlaySceneFifth::lookUpNodes() {
     headBone = girl.girl->path({"mainBone", "headBone"});
     hairDrops = headBone->child("hairDrops");
     gel1Mask = headBone->child("gel1Mask");
-    dryerHairLeft = headBone->child("dryerHairLeft");
-    dryerHairRight = headBone->child("dryerHairRight");
-    for (std::size_t i = 0; i < kRollers.size(); ++i) headRolls[i] = headBone->child(kRollers[i].onHead);
+    blownHair = BlownHair({headBone->child("dryerHairLeft")}, {headBone->child("dryerHairRight")});
+    for (std::size_t i = 0; i < kHeadRolls.size(); ++i) headRolls[i] = headBone->child(kHeadRolls[i]);
     curls = {headBone->child("curl1"), headBone->child("curl2")};
 
     scenePopUp1 = root->child("scenePopUp1");
@@ -157,17 +141,12 @@ void GamePlaySceneFifth::makeSteps() {
     design.build(this, sceneTimeline, DesignGrid::kFrontHair, std::move(parts),
                  {.smile = [this] { girl.smile(); },
                   .burst = [this] { frame.completionBurst(); },
-                  .combed = [this] {
-                      rollers[0].enabled = true;
-                      hint(kRollers[0].hint);
-                  }});
-
-    for (int i = 0; i < static_cast<int>(kRollers.size()); ++i)
-        rollers[i] = DragItem(root->child(kRollers[i].tool), {hair}, kRollers[i].home,
-                              {.pickedUp = [this, i] { rollerPickedUp(i); },
-                               .dropped = [this, i] { rollerPlaced(i); },
-                               .letGo = [this] { handPHead->setVisible(false); },
-                               .backHome = [this, i] { hint(kRollers[i].hint); }});
+                  .combed = [this] { rollers.start(); }});
+    rollers.build(this, sceneTimeline, kRollers,
+                  {.root = root, .target = hair, .hintHand = handPHead, .onHead = headRolls},
+                  {.smile = [this] { girl.smile(); },
+                   .burst = [this] { frame.completionBurst(); },
+                   .allIn = [this] { pointOutSteamer(); }});
     steamer = TapTarget(root->child("steamerBack"));
 }
 
@@ -187,7 +166,7 @@ bool GamePlaySceneFifth::onTouchBegan(eng::Touch& touch) {
     if (magazine.take(at)) magazineTapped();
     design.choose(at);
     design.pressComb(world);
-    for (DragItem& roller : rollers) roller.press(world);
+    rollers.press(world);
     if (steamer.take(at)) steamerTapped();
     return true;
 }
@@ -198,7 +177,7 @@ void GamePlaySceneFifth::onTouchMoved(eng::Touch& touch) {
     hairBrush.move(world);
     gelHandTool.move(world);
     design.moveComb(world);
-    for (DragItem& roller : rollers) roller.move(world);
+    rollers.move(world);
 }
 
 void GamePlaySceneFifth::onTouchEnded(eng::Touch&) {
@@ -206,7 +185,7 @@ void GamePlaySceneFifth::onTouchEnded(eng::Touch&) {
     hairBrush.release();
     gelHandTool.release();
     design.releaseComb();
-    for (DragItem& roller : rollers) roller.release();
+    rollers.release();
 }
 
 void GamePlaySceneFifth::hint(const char* anim) { sceneTimeline->play(anim, true); }
@@ -309,9 +288,7 @@ void GamePlaySceneFifth::gelHandBackHome() { shakeNode(gelHand, 7, 0, 0.3f); }
 void GamePlaySceneFifth::dryerTapped() {  // step 5
     sceneTimeline->play("dryerWorking", false);
     playEffect(sfx::dryer);
-    std::vector<TimedStep> steps;
-    for (const DryerBeat& beat : kDryerBeats)
-        steps.push_back({beat.wait, [this, beat] { (beat.left ? dryerHairLeft : dryerHairRight)->setVisible(beat.show); }});
+    std::vector<TimedStep> steps = blownHair.beats();
     steps.push_back({1.34, [this] { frame.completionBurst(); }});
     steps.push_back({0.5, [this] { girl.smile(); }});
     // The first tools go, the second ones come: the magazine, the comb, the rollers, the steamer.
@@ -334,35 +311,14 @@ void GamePlaySceneFifth::magazineTapped() {  // step 6
 }
 
 // ---------------------------------------------------------------------------------
-// Steps 9-12: the rollers, one after the other.
+// Step 13: the steamer turns the rollers into curls. It is pointed out 0.5 s after the
+// fourth roller is placed.
 
-void GamePlaySceneFifth::rollerPickedUp(int n) {
-    playEffect(sfx::dragRollers);
-    handPHead->setVisible(true);
-    sceneTimeline->gotoFrameAndPause(kRollers[n].pauseFrame);
-}
-
-void GamePlaySceneFifth::rollerPlaced(int n) {  // the drop has hidden the roller
-    handPHead->setVisible(false);
-    headRolls[n]->setOpacity(255);
-    girl.smile();
-    scheduleFromNow(this, {{0.5, [this, n] { rollerSettled(n); }}});
-}
-
-void GamePlaySceneFifth::rollerSettled(int n) {
-    frame.completionBurst();
-    if (n + 1 < static_cast<int>(rollers.size())) {
-        rollers[n + 1].enabled = true;
-        hint(kRollers[n + 1].hint);
-        return;
-    }
+void GamePlaySceneFifth::pointOutSteamer() {
     steamer.enabled = true;
     handPSteamer->setVisible(true);
     shakeNode(handPSteamer, 7, 0, 0.25f);
 }
-
-// ---------------------------------------------------------------------------------
-// Step 13: the steamer turns the rollers into curls.
 
 void GamePlaySceneFifth::steamerTapped() {
     handPSteamer->setVisible(false);

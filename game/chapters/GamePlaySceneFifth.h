@@ -8,14 +8,17 @@
 //
 // The brush, the gel hand and the comb work one unit per move while they touch the
 // hair and keep their work across a release; each roller is placed on its first
-// touch of the hair. The design grid and the comb are the frame's `DesignGrid`.
+// touch of the hair. The design grid and the comb are the frame's `DesignGrid`, the
+// rollers its `HairRollers`, the dryer's beats its `BlownHair`.
 #include <array>
 
 #include "engine/actions/Timeline.h"
 #include "game/base/loadAd.h"
+#include "game/frame/BlownHair.h"
 #include "game/frame/DesignGrid.h"
 #include "game/frame/DragItem.h"
 #include "game/frame/GirlIdle.h"
+#include "game/frame/HairRollers.h"
 #include "game/frame/Rubbing.h"
 #include "game/frame/StoryFrame.h"
 #include "game/frame/TapTarget.h"
@@ -49,9 +52,7 @@ private:
     void gelHandBackHome();
     void dryerTapped();
     void magazineTapped();
-    void rollerPickedUp(int n);
-    void rollerPlaced(int n);
-    void rollerSettled(int n);
+    void pointOutSteamer();
     void steamerTapped();
 
     void hint(const char* anim);
@@ -65,8 +66,7 @@ private:
     eng::Node* headBone = nullptr;
     eng::Node* hairDrops = nullptr;
     eng::Node* gel1Mask = nullptr;
-    eng::Node* dryerHairLeft = nullptr;
-    eng::Node* dryerHairRight = nullptr;
+    BlownHair blownHair;  ///< "dryerHairLeft", "dryerHairRight"
     std::array<eng::Node*, 4> headRolls{};  ///< "roll1" … "roll4"
     std::array<eng::Node*, 2> curls{};
     eng::Node* scenePopUp1 = nullptr;
@@ -86,6 +86,6 @@ private:
     TapTarget dryer;                   ///< step 5, `dryerReady`, "btn4"
     TapTarget magazine;                ///< step 6, `magazineReady`, "magazine"
     DesignGrid design;                 ///< step 7, the grid, and step 8, the comb (`combReady` / `draggingComb`)
-    std::array<DragItem, 4> rollers;   ///< steps 9-12, `rollerReady` / `draggingRoller`
+    HairRollers rollers;               ///< steps 9-12, `rollerReady` / `draggingRoller`
     TapTarget steamer;                 ///< step 13, `steamerReady`, "steamerBack"
 };

@@ -38,34 +38,16 @@ constexpr int kMagazinePauseFrame = 1020;
 constexpr int kRoughGoal = 10;   // the brush goes on while the rough hair is above this
 constexpr int kGelGoal = 250;    // the gel goes on while it is at 249 or less
 constexpr int kRollerPieces = 12;
-constexpr double kNextRoller = 2.33;  // from one roller placed to the next one ready
 
-// The four rollers: each is carried onto the hair and works its pieces in there.
-struct Roller {
-    const char* tool;
-    const char* working;  ///< played once when it is placed
-    int pauseFrame;
-    const char* hint;
-    Vec2 home;
+// The four rollers: each is carried onto the hair and works its pieces in there; only
+// the first one is heard going in, and the next one is ready 2.33 s after one is placed.
+constexpr HairRollers::Look kRollers = {
+    .pickUpSound = sfx::dragRollers,
+    .pickUpSoundLast = true,
+    .firstPlacedSound = sfx::firstRollerIn,
+    .working = {"rollerWorking1", "rollerWorking2", "rollerWorking3", "rollerWorking4"},
+    .nextAfter = 2.33,
 };
-constexpr std::array<Roller, 4> kRollers = {{
-    {"roller1", "rollerWorking1", 1150, "roller1Anim", {804.14f, 93.66f}},
-    {"roller2", "rollerWorking2", 1200, "roller2Anim", {785.1f, 124.46f}},
-    {"roller3", "rollerWorking3", 1250, "roller3Anim", {752.56f, 94.01f}},
-    {"roller4", "rollerWorking4", 1300, "roller4Anim", {769.54f, 108.33f}},
-}};
-
-// The dryer blows her hair to one side, then the other, two locks at a time: each
-// beat after the one before.
-struct DryerBeat {
-    double wait;
-    bool left;  ///< "dryerHairLeft1" and "dryerHairLeft2", else the right pair
-    bool show;
-};
-constexpr std::array<DryerBeat, 8> kDryerBeats = {{
-    {0.5, true, true}, {1, true, false}, {0.83, false, true}, {0.83, false, false},
-    {0.5, true, true}, {0.83, true, false}, {0.5, false, true}, {1.3, false, false},
-}};
 
 }  // namespace
 
@@ -101,8 +83,9 @@ void GamePlaySceneSixth::lookUpNodes() {
 
     waterDrops = root->child("waterDrops");
     gelPaste = root->child("gelPaste");
-    dryerHairLeft = {root->child("dryerHairLeft1"), root->child("dryerHairLeft2")};
-    dryerHairRight = {root->child("dryerHairRight1"), root->child("dryerHairRight2")};
+    // The dryer blows her hair two locks a side.
+    blownHair = BlownHair({root->child("dryerHairLeft1"), root->child("dryerHairLeft2")},
+                          {root->child("dryerHairRight1"), root->child("dryerHairRight2")});
     for (int i = 0; i < kRollerPieces; ++i) rollerPieces[i] = root->child(std::to_string(i + 1));
     curls = {root->child("curl1"), root->child("curl2")};
 
@@ -153,17 +136,11 @@ void GamePlaySceneSixth::makeSteps() {
                   .clearedHair = {root->child("hair1")}},
                  {.smile = [this] { girl.smile(); },
                   .burst = [this] { frame.completionBurst(); },
-                  .combed = [this] {
-                      rollers[0].enabled = true;
-                      hint(kRollers[0].hint);
-                  }});
-
-    for (int i = 0; i < static_cast<int>(kRollers.size()); ++i)
-        rollers[i] = DragItem(root->child(kRollers[i].tool), {hair}, kRollers[i].home,
-                              {.pickedUp = [this, i] { rollerPickedUp(i); },
-                               .dropped = [this, i] { rollerPlaced(i); },
-                               .letGo = [this] { handPHead->setVisible(false); },
-                               .backHome = [this, i] { hint(kRollers[i].hint); }});
+                  .combed = [this] { rollers.start(); }});
+    rollers.build(this, sceneTimeline, kRollers, {.root = root, .target = hair, .hintHand = handPHead},
+                  {.smile = [this] { girl.smile(); },
+                   .burst = [this] { frame.completionBurst(); },
+                   .allIn = [this] { pointOutLastTool(); }});
     steamer = TapTarget(root->child("steamerBack"));
 }
 
@@ -183,7 +160,7 @@ bool GamePlaySceneSixth::onTouchBegan(eng::Touch& touch) {
     if (magazine.take(at)) magazineTapped();
     design.choose(at);
     design.pressComb(world);
-    for (DragItem& roller : rollers) roller.press(world);
+    rollers.press(world);
     if (steamer.take(at)) steamerTapped();
     return true;
 }
@@ -194,7 +171,7 @@ void GamePlaySceneSixth::onTouchMoved(eng::Touch& touch) {
     hairBrush.move(world);
     gelHandTool.move(world);
     design.moveComb(world);
-    for (DragItem& roller : rollers) roller.move(world);
+    rollers.move(world);
 }
 
 void GamePlaySceneSixth::onTouchEnded(eng::Touch&) {
@@ -202,7 +179,7 @@ void GamePlaySceneSixth::onTouchEnded(eng::Touch&) {
     hairBrush.release();
     gelHandTool.release();
     design.releaseComb();
-    for (DragItem& roller : rollers) roller.release();
+    rollers.release();
 }
 
 void GamePlaySceneSixth::hint(const char* anim) { sceneTimeline->play(anim, true); }
@@ -298,11 +275,7 @@ void GamePlaySceneSixth::gelHandBackHome() { shakeNode(gelHand, 7, 0, 0.3f); }
 void GamePlaySceneSixth::dryerTapped() {  // step 5
     sceneTimeline->play("dryerWorking", false);
     playEffect(sfx::dryer);
-    std::vector<TimedStep> steps;
-    for (const DryerBeat& beat : kDryerBeats)
-        steps.push_back({beat.wait, [this, beat] {
-                             for (eng::Node* lock : beat.left ? dryerHairLeft : dryerHairRight) lock->setVisible(beat.show);
-                         }});
+    std::vector<TimedStep> steps = blownHair.beats();
     steps.push_back({1.34, [this] { frame.completionBurst(); }});
     steps.push_back({0.5, [this] { girl.smile(); }});
     // The first tools go, the second ones come: the magazine, the comb, the rollers, the steamer.
@@ -326,36 +299,14 @@ void GamePlaySceneSixth::magazineTapped() {  // step 6, no speech
 }
 
 // ---------------------------------------------------------------------------------
-// Steps 9-12: the rollers, one after the other.
+// Step 13: the last hair tool turns the rollers into curls. It is pointed out 2.33 s
+// after the fourth roller is placed.
 
-void GamePlaySceneSixth::rollerPickedUp(int n) {
-    handPHead->setVisible(true);
-    sceneTimeline->gotoFrameAndPause(kRollers[n].pauseFrame);
-    playEffect(sfx::dragRollers);
-}
-
-void GamePlaySceneSixth::rollerPlaced(int n) {  // the drop has hidden the roller
-    if (n == 0) playEffect(sfx::firstRollerIn);  // only the first one is heard going in
-    handPHead->setVisible(false);
-    girl.smile();
-    sceneTimeline->play(kRollers[n].working, false);
-    scheduleFromNow(this, {{kNextRoller, [this, n] { rollerSettled(n); }}});
-}
-
-void GamePlaySceneSixth::rollerSettled(int n) {
-    frame.completionBurst();
-    if (n + 1 < static_cast<int>(rollers.size())) {
-        rollers[n + 1].enabled = true;
-        hint(kRollers[n + 1].hint);
-        return;
-    }
+void GamePlaySceneSixth::pointOutLastTool() {
     steamer.enabled = true;
     handPSteamer->setVisible(true);
     shakeNode(handPSteamer, 7, 0, 0.25f);
 }
-
-// ---------------------------------------------------------------------------------
-// Step 13: the last hair tool turns the rollers into curls.
 
 void GamePlaySceneSixth::steamerTapped() {
     handPSteamer->setVisible(false);

@@ -10,14 +10,17 @@
 // before a move is counted, so the first brushing sounds at once; only its first
 // roller sounds when placed, and the next roller comes 2.33 s after one is placed;
 // its comb leaves the screen when the design is revealed. Every layer it changes is a
-// child of the scene root. The design grid and the comb are the frame's `DesignGrid`.
+// child of the scene root. The design grid and the comb are the frame's `DesignGrid`,
+// the rollers its `HairRollers`, the dryer's beats its `BlownHair`.
 #include <array>
 
 #include "engine/actions/Timeline.h"
 #include "game/base/loadAd.h"
+#include "game/frame/BlownHair.h"
 #include "game/frame/DesignGrid.h"
 #include "game/frame/DragItem.h"
 #include "game/frame/GirlIdle.h"
+#include "game/frame/HairRollers.h"
 #include "game/frame/Rubbing.h"
 #include "game/frame/StoryFrame.h"
 #include "game/frame/TapTarget.h"
@@ -51,9 +54,7 @@ private:
     void gelHandBackHome();
     void dryerTapped();
     void magazineTapped();
-    void rollerPickedUp(int n);
-    void rollerPlaced(int n);
-    void rollerSettled(int n);
+    void pointOutLastTool();
     void steamerTapped();
 
     void hint(const char* anim);
@@ -66,8 +67,7 @@ private:
     GirlIdle girl;  ///< "girl" with "girl2Skeleton.csb"
     eng::Node* waterDrops = nullptr;
     eng::Node* gelPaste = nullptr;
-    std::array<eng::Node*, 2> dryerHairLeft{};   ///< "dryerHairLeft1", "dryerHairLeft2"
-    std::array<eng::Node*, 2> dryerHairRight{};  ///< "dryerHairRight1", "dryerHairRight2"
+    BlownHair blownHair;  ///< "dryerHairLeft1" and "dryerHairLeft2", "dryerHairRight1" and "dryerHairRight2"
     std::array<eng::Node*, 12> rollerPieces{};   ///< "1" … "12", on her hair once the rollers are in
     std::array<eng::Node*, 2> curls{};
     eng::Node* btn3 = nullptr;
@@ -86,6 +86,6 @@ private:
     TapTarget dryer;                   ///< step 5, `dryerReady`, "btn4"
     TapTarget magazine;                ///< step 6, `magazineReady`, "magazine"
     DesignGrid design;                 ///< step 7, the grid, and step 8, the comb (`combReady` / `draggingComb`)
-    std::array<DragItem, 4> rollers;   ///< steps 9-12, `rollerReady` / `draggingRoller`
+    HairRollers rollers;               ///< steps 9-12, `rollerReady` / `draggingRoller`
     TapTarget steamer;                 ///< step 13, `steamerReady`, "steamerBack"
 };

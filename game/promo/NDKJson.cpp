@@ -5,61 +5,23 @@
 #include <sstream>
 
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 
 namespace ndk {
 
 namespace {
 
-// Length of the valid UTF-8 sequence at s[i], or 0 when the bytes there are not one
-// (overlong forms, surrogates and code points past U+10FFFF included).
-std::size_t utf8Sequence(const std::string& s, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = byte(i);
-    if (c < 0x80) return 1;
-    std::size_t n;
-    unsigned lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        if (c == 0xE0) lo = 0xA0;
-        if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size()) return 0;
-    if (byte(i + 1) < lo || byte(i + 1) > hi) return 0;
-    for (std::size_t k = 2; k < n; ++k)
-        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
-    return n;
-}
-
 // jansson only takes valid UTF-8; anything else would make the whole message unwritable.
-std::string validUtf8(const std::string& s) {
-    std::string out;
-    out.reserve(s.size());
+std::string repairedUtf8(const std::string& s) {
     bool replaced = false;
-    for (std::size_t i = 0; i < s.size();) {
-        if (std::size_t n = utf8Sequence(s, i)) {
-            out.append(s, i, n);
-            i += n;
-        } else {
-            out += "\xEF\xBF\xBD";
-            replaced = true;
-            ++i;
-        }
-    }
+    std::string out = eng::validUtf8(s, &replaced);
     if (replaced) eng::log("NDKHelper: text that is not UTF-8 sent with its bad bytes replaced: \"%s\"", out.c_str());
     return out;
 }
 
 json_t* stringJson(const std::string& s) {
     if (json_t* j = json_stringn(s.data(), s.size())) return j;
-    std::string fixed = validUtf8(s);
+    std::string fixed = repairedUtf8(s);
     return json_stringn(fixed.data(), fixed.size());
 }
 
@@ -77,7 +39,7 @@ json_t* newJson(const NDKValue& v) {
             for (auto& [k, item] : v.dictionary) {
                 json_t* value = newJson(item);
                 if (json_object_setn_new(o, k.data(), k.size(), value) != 0) {
-                    std::string key = validUtf8(k);
+                    std::string key = repairedUtf8(k);
                     json_object_setn_new(o, key.data(), key.size(), newJson(item));
                 }
             }

@@ -1,5 +1,8 @@
 #include "game/promo/Promotion.h"
 
+#include <optional>
+#include <string>
+
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/SettingsStore.h"
@@ -11,6 +14,18 @@ namespace {
 constexpr Promotion::Picture kExit{"exitImage.png", key::exitImagePath, key::downloadExitImageComplete, "exitLoader"},
     kPromotion{"adImage.png", key::adImagePath, key::downloadAdImageComplete, "promotionLoader"},
     kThumb{"newImage.png", key::newImagePath, key::downloadThumbImageComplete, "thumbLoader"};
+
+// The text of a feed that came back, kept under `key`: what is parsed is what the
+// store keeps. A feed that did not come back ends the wait for pictures: nothing.
+std::optional<std::string> keptFeed(const eng::WebReply& reply, const char* key) {
+    auto& store = eng::SettingsStore::instance();
+    if (!reply.received || reply.status != 200) {
+        store.setBool(key::laodingImages, false);
+        return std::nullopt;
+    }
+    store.setString(key, reply.body);
+    return store.getString(key, "NULL");
+}
 
 }  // namespace
 
@@ -49,13 +64,9 @@ void Promotion::callForLinks() {
 }
 
 void Promotion::onExitFeedReply(const eng::WebReply& reply) {
-    auto& store = eng::SettingsStore::instance();
-    if (!reply.received || reply.status != 200) {
-        store.setBool(key::laodingImages, false);
-        return;
-    }
-    store.setString(key::rulesExitMetaResponce, reply.body);
-    exitFeed_ = ExitFeed::parse(store.getString(key::rulesExitMetaResponce, "NULL"));
+    const auto feed = keptFeed(reply, key::rulesExitMetaResponce);
+    if (!feed) return;
+    exitFeed_ = ExitFeed::parse(*feed);
     if (!exitFeed_.complete) {
         eng::log("exit feed: not in the <ids>…</ids><img>…</img> form; no exit picture is fetched");
         return;
@@ -64,13 +75,10 @@ void Promotion::onExitFeedReply(const eng::WebReply& reply) {
 }
 
 void Promotion::onPromotionFeedReply(const eng::WebReply& reply) {
+    const auto feed = keptFeed(reply, key::rulesMetaResponce);
+    if (!feed) return;
     auto& store = eng::SettingsStore::instance();
-    if (!reply.received || reply.status != 200) {
-        store.setBool(key::laodingImages, false);
-        return;
-    }
-    store.setString(key::rulesMetaResponce, reply.body);
-    promotionFeed_ = PromotionFeed::parse(store.getString(key::rulesMetaResponce, "NULL"));
+    promotionFeed_ = PromotionFeed::parse(*feed);
     store.setInt(key::useCase, promotionFeed_.useCase);
     store.setInt(key::load, promotionFeed_.load);
     store.setInt(key::show, promotionFeed_.show);

@@ -7,89 +7,66 @@
 #include <string>
 #include <vector>
 
-#include "PlaythroughTrace.h"
+#include "PlaythroughSuite.h"
 
 using namespace playthrough;
 
 namespace {
 
-/// Every matching event of the run from `from` on, before `before`.
-std::vector<std::size_t> all(const Played& run, const std::string& type, const Fields& want, std::size_t from = 0,
-                             std::size_t before = Played::npos) {
-    std::vector<std::size_t> found;
-    for (std::size_t i = run.find(type, want, from); i != Played::npos && i < before; i = run.find(type, want, i + 1))
-        found.push_back(i);
-    return found;
-}
-
 constexpr const char* kScene = "gamePlayScene10.csb";
-constexpr double kTolerance = kFrame + 0.005;  // one frame, and the rounding of the trace's times
 const std::string kSpeaking = "sounds/show-scene/speaking/";
 const std::string kWalkDone = "sounds/show-scene/walk-done.mp3";
 const std::string kCompletion = "sounds/completion.mp3";
 const std::string kGasPump = "sounds/show-scene/gas-pump.mp3";
 
-class Chapter10Playthrough : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        run = Played::play(BRAIDORA_PROGRAM, "GamePlaySceneTenth", PLAYTHROUGH_SCRIPT, PLAYTHROUGH_OUT);
-    }
-    void SetUp() override {
-        ASSERT_EQ(run.status, 0) << "the host did not finish the script: " << run.hostError << " (see "
-                                 << PLAYTHROUGH_OUT << "/host.log)";
-    }
+struct Show {
+    static constexpr const char* kScene = "GamePlaySceneTenth";
+};
 
+class Chapter10Playthrough : public PlaythroughSuite<Show> {
+protected:
     /// The first matching event after `from`, which must exist.
     static std::size_t next(const std::string& type, const Fields& want, std::size_t from) {
         std::size_t i = run.find(type, want, from);
-        EXPECT_NE(i, Played::npos) << "no " << type << " event after #" << from;
+        EXPECT_NE(i, npos) << "no " << type << " event after #" << from;
         return i;
     }
-    /// Event `later` comes `delay` seconds after event `earlier`, to within a frame.
-    static ::testing::AssertionResult after(std::size_t earlier, std::size_t later, double delay) {
-        if (earlier == Played::npos || later == Played::npos) return ::testing::AssertionFailure() << "an event is missing";
-        const double got = run.time(later) - run.time(earlier);
-        if (got > delay - kTolerance && got < delay + kTolerance) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << got << " s instead of " << delay << " s";
-    }
+    static std::size_t next(const Event& e, std::size_t from) { return next(e.type, e.fields, from); }
     /// The end of the first chapter's run: the snapshot screen is asked for.
     static std::size_t snapshot() { return run.find("scene", {{"name", "GamePlaySceneSnapShot"}}); }
-
-    static inline Played run;
 };
 
 }  // namespace
 
 TEST_F(Chapter10Playthrough, NothingTheGameAskedForIsMissing) {
-    for (auto& e : run.events)
-        if (e.type == "missing") ADD_FAILURE() << "missing " << e.text("kind") << " " << e.text("name");
+    expectNothingMissing(run);
 }
 
 TEST_F(Chapter10Playthrough, TheGirlsWalkOnStageSingAndTheBarComes) {
     const std::size_t entered = run.find("entered", {{"name", "GamePlaySceneTenth"}});
-    ASSERT_NE(entered, Played::npos);
-    EXPECT_NE(run.find("effect", effect(kSpeaking + "start.mp3"), entered), Played::npos);
+    ASSERT_NE(entered, npos);
+    EXPECT_NE(run.find(effect(kSpeaking + "start.mp3"), entered), npos);
 
-    const std::size_t walk1 = next("timeline", anim(kScene, "girl1Walking"), entered);
-    const std::size_t sing1 = next("effect", effect(kWalkDone), walk1);
-    EXPECT_TRUE(after(walk1, sing1, 2));
-    EXPECT_NE(run.find("timeline", anim("girl1SkeletonScene10.csb", "singing"), walk1), Played::npos);
-    EXPECT_TRUE(after(sing1, next("effect", effect(kCompletion), sing1), 6));
+    const std::size_t walk1 = next(anim(kScene, "girl1Walking"), entered);
+    const std::size_t sing1 = next(effect(kWalkDone), walk1);
+    EXPECT_TRUE(after(run, walk1, sing1, 2));
+    EXPECT_NE(run.find(anim("girl1SkeletonScene10.csb", "singing"), walk1), npos);
+    EXPECT_TRUE(after(run, sing1, next(effect(kCompletion), sing1), 6));
 
-    const std::size_t walk2 = next("timeline", anim(kScene, "girl2Walking"), sing1);
-    const std::size_t sing2 = next("effect", effect(kWalkDone), walk2);
-    EXPECT_TRUE(after(walk2, sing2, 2));
-    const std::size_t done2 = next("effect", effect(kCompletion), sing2);
-    EXPECT_TRUE(after(sing2, done2, 6));
-    const std::size_t gridCome = next("timeline", anim(kScene, "gridCome"), done2);
-    EXPECT_TRUE(after(done2, gridCome, 1));
-    EXPECT_TRUE(after(gridCome, next("timeline", anim(kScene, "btn0Anim"), gridCome), 1.33));
+    const std::size_t walk2 = next(anim(kScene, "girl2Walking"), sing1);
+    const std::size_t sing2 = next(effect(kWalkDone), walk2);
+    EXPECT_TRUE(after(run, walk2, sing2, 2));
+    const std::size_t done2 = next(effect(kCompletion), sing2);
+    EXPECT_TRUE(after(run, sing2, done2, 6));
+    const std::size_t gridCome = next(anim(kScene, "gridCome"), done2);
+    EXPECT_TRUE(after(run, done2, gridCome, 1));
+    EXPECT_TRUE(after(run, gridCome, next(anim(kScene, "btn0Anim"), gridCome), 1.33));
 }
 
 TEST_F(Chapter10Playthrough, EachTunePlaysFiveSecondsWithTheBackgroundMusicSilent) {
-    const std::size_t zoom = next("timeline", anim(kScene, "btn0Come"), 0);
-    EXPECT_TRUE(after(zoom, next("effect", effect(kCompletion), zoom), 1));
-    EXPECT_TRUE(after(zoom, next("timeline", anim("piano.csb", "anim1"), zoom), 2.33));
+    const std::size_t zoom = next(anim(kScene, "btn0Come"), 0);
+    EXPECT_TRUE(after(run, zoom, next(effect(kCompletion), zoom), 1));
+    EXPECT_TRUE(after(run, zoom, next(anim("piano.csb", "anim1"), zoom), 2.33));
 
     const char* tunes[2] = {"sounds/show-scene/music-mp3 (1).mp3", "sounds/show-scene/music-mp3 (3).mp3"};
     std::size_t from = zoom;
@@ -97,98 +74,98 @@ TEST_F(Chapter10Playthrough, EachTunePlaysFiveSecondsWithTheBackgroundMusicSilen
         SCOPED_TRACE(tune);
         const std::size_t starts = next("effect", {{"path", tune}, {"loop", "true"}}, from);
         const std::size_t silent = next("music-stop", {}, starts);
-        EXPECT_TRUE(after(starts, silent, 0));
+        EXPECT_TRUE(after(run, starts, silent, 0));
         const std::size_t back = next("music", {{"path", "sounds/bg.mp3"}}, silent);
-        EXPECT_TRUE(after(starts, back, 5)) << "the background music is silent for the whole tune";
-        EXPECT_TRUE(after(starts, next("effects-stop", {}, starts), 5));
-        EXPECT_TRUE(after(starts, next("timeline-pause", {{"file", "piano.csb"}, {"frame", "0"}}, starts), 5));
-        EXPECT_TRUE(after(starts, next("effect", effect(kCompletion), starts), 5));
+        EXPECT_TRUE(after(run, starts, back, 5)) << "the background music is silent for the whole tune";
+        EXPECT_TRUE(after(run, starts, next("effects-stop", {}, starts), 5));
+        EXPECT_TRUE(after(run, starts, next("timeline-pause", {{"file", "piano.csb"}, {"frame", "0"}}, starts), 5));
+        EXPECT_TRUE(after(run, starts, next(effect(kCompletion), starts), 5));
         from = back;
     }
     // After the second tune: the player goes back, the stage lights up, the balloons' button pulses.
-    const std::size_t back = next("timeline", anim(kScene, "btn0Back"), from);
-    EXPECT_TRUE(after(from, back, 1.33));
-    EXPECT_TRUE(after(back, next("timeline", anim(kScene, "btn1Anim"), back), 2.66));
+    const std::size_t back = next(anim(kScene, "btn0Back"), from);
+    EXPECT_TRUE(after(run, from, back, 1.33));
+    EXPECT_TRUE(after(run, back, next(anim(kScene, "btn1Anim"), back), 2.66));
 }
 
 TEST_F(Chapter10Playthrough, EachBalloonFliesAfterAFullFourSecondHoldAndAnEarlyReleaseResets) {
-    const std::size_t come = next("timeline", anim(kScene, "btn1Come"), 0);
-    const std::size_t holdIt = next("effect", effect(kSpeaking + "hold-it.mp3"), come);
-    EXPECT_TRUE(after(come, holdIt, 1));
+    const std::size_t come = next(anim(kScene, "btn1Come"), 0);
+    const std::size_t holdIt = next(effect(kSpeaking + "hold-it.mp3"), come);
+    EXPECT_TRUE(after(run, come, holdIt, 1));
 
-    const std::vector<std::size_t> pumps = all(run, "effect", {{"path", kGasPump}, {"loop", "true"}});
+    const std::vector<std::size_t> pumps = run.all({"effect", {{"path", kGasPump}, {"loop", "true"}}});
     ASSERT_EQ(pumps.size(), 4u) << "balloon 0 twice (let go at 3.9 s, then held), balloons 1 and 2 once";
     // Let go at 3.9 s: the balloon shrinks back and nothing flies.
-    const std::size_t reset = next("timeline", anim("balloon.csb", "ballonBack"), pumps[0]);
-    EXPECT_TRUE(after(pumps[0], reset, 3.9));
+    const std::size_t reset = next(anim("balloon.csb", "ballonBack"), pumps[0]);
+    EXPECT_TRUE(after(run, pumps[0], reset, 3.9));
     EXPECT_LT(reset, pumps[1]);
     EXPECT_EQ(run.count("timeline-pause", {{"file", "balloon.csb"}}, pumps[0], pumps[1]), 0);
     // Held through: full after exactly four seconds, the next balloon's voice a second later.
     for (int k = 1; k <= 3; ++k) {
         SCOPED_TRACE("press " + std::to_string(k));
         const std::size_t full = next("timeline-pause", {{"file", "balloon.csb"}, {"frame", "0"}}, pumps[k]);
-        EXPECT_TRUE(after(pumps[k], full, 4));
-        EXPECT_TRUE(after(pumps[k], next("effects-stop", {}, pumps[k]), 4));
+        EXPECT_TRUE(after(run, pumps[k], full, 4));
+        EXPECT_TRUE(after(run, pumps[k], next("effects-stop", {}, pumps[k]), 4));
         if (k < 3) {
-            EXPECT_TRUE(after(full, next("effect", effect(kSpeaking + "hold-it.mp3"), full), 1));
+            EXPECT_TRUE(after(run, full, next(effect(kSpeaking + "hold-it.mp3"), full), 1));
         }
     }
-    const std::size_t gone = next("timeline", anim(kScene, "btn1Back"), pumps[3]);
-    EXPECT_TRUE(after(pumps[3], gone, 5.5));
-    EXPECT_TRUE(after(gone, next("timeline", anim(kScene, "btn2Anim"), gone), 1));
+    const std::size_t gone = next(anim(kScene, "btn1Back"), pumps[3]);
+    EXPECT_TRUE(after(run, pumps[3], gone, 5.5));
+    EXPECT_TRUE(after(run, gone, next(anim(kScene, "btn2Anim"), gone), 1));
 }
 
 TEST_F(Chapter10Playthrough, ThePopperTakesTwoHundredAndFiftyStepsAcrossARelease) {
-    const std::size_t voice = next("effect", effect(kSpeaking + "party-poppers.mp3"), 0);
-    const std::size_t cake = next("timeline", anim(kScene, "btn3Anim"), voice);
-    ASSERT_NE(cake, Played::npos);
-    const std::size_t done = all(run, "effect", effect(kCompletion), voice, cake).back();
+    const std::size_t voice = next(effect(kSpeaking + "party-poppers.mp3"), 0);
+    const std::size_t cake = next(anim(kScene, "btn3Anim"), voice);
+    ASSERT_NE(cake, npos);
+    const std::size_t done = run.all(effect(kCompletion), voice, cake).back();
     // Every move inside pauses the timeline at the popper's frame, and so does the release.
-    const std::size_t released = next("timeline", anim(kScene, "btn2Anim"), voice);
+    const std::size_t released = next(anim(kScene, "btn2Anim"), voice);
     EXPECT_LT(released, done) << "the popper went home once half-way";
     const int steps = run.count("timeline-pause", {{"file", kScene}, {"frame", "577"}}, voice, done + 1);
     EXPECT_EQ(steps, 251 + 1) << "250 steps, the completing move and the release in between";
-    EXPECT_EQ(run.count("effect", effect("sounds/show-scene/party-poppers.mp3"), voice, cake), 5)
+    EXPECT_EQ(run.count(effect("sounds/show-scene/party-poppers.mp3"), voice, cake), 5)
         << "on the 50th, 100th, 150th, 200th and 250th move inside";
-    EXPECT_TRUE(after(done, cake, 0.5));
+    EXPECT_TRUE(after(run, done, cake, 0.5));
 }
 
 TEST_F(Chapter10Playthrough, TheCakeIsCutAndTheFedPieceEndsTheShow) {
-    const std::size_t come = next("timeline", anim(kScene, "cakeCome"), 0);
-    const std::size_t cut = next("effect", effect(kSpeaking + "cut the cake.mp3"), come);
-    EXPECT_TRUE(after(come, cut, 1));
-    EXPECT_TRUE(after(come, next("timeline", anim(kScene, "knifeAnim"), come), 1));
-    const std::size_t cutting = next("timeline", anim(kScene, "cakeCutting"), cut);
-    EXPECT_TRUE(after(cutting, next("timeline", anim(kScene, "cakeAnim"), cutting), 2));
+    const std::size_t come = next(anim(kScene, "cakeCome"), 0);
+    const std::size_t cut = next(effect(kSpeaking + "cut the cake.mp3"), come);
+    EXPECT_TRUE(after(run, come, cut, 1));
+    EXPECT_TRUE(after(run, come, next(anim(kScene, "knifeAnim"), come), 1));
+    const std::size_t cutting = next(anim(kScene, "cakeCutting"), cut);
+    EXPECT_TRUE(after(run, cutting, next(anim(kScene, "cakeAnim"), cutting), 2));
 
     // The first carry ends away from the girl: the piece goes back, nothing is eaten.
     const std::size_t taken = next("timeline-pause", {{"file", kScene}, {"frame", "870"}}, cutting);
-    const std::size_t eating = next("timeline", anim("girl1SkeletonScene10.csb", "eating"), taken);
+    const std::size_t eating = next(anim("girl1SkeletonScene10.csb", "eating"), taken);
     EXPECT_EQ(run.count("timeline-pause", {{"file", kScene}, {"frame", "870"}}, taken, eating), 2)
         << "the piece was taken twice";
-    const std::size_t eats = next("effect", effect(kSpeaking + "cake-eat.mp3"), eating);
-    EXPECT_TRUE(after(eating, eats, 0.5));
-    EXPECT_TRUE(after(eating, next("effect", effect(kCompletion), eating), 0.5));
-    const std::size_t end = next("timeline", anim(kScene, "completion"), eats);
-    EXPECT_TRUE(after(eats, end, 2));
-    EXPECT_EQ(run.count("timeline", anim(kScene, "completion")), 1);
+    const std::size_t eats = next(effect(kSpeaking + "cake-eat.mp3"), eating);
+    EXPECT_TRUE(after(run, eating, eats, 0.5));
+    EXPECT_TRUE(after(run, eating, next(effect(kCompletion), eating), 0.5));
+    const std::size_t end = next(anim(kScene, "completion"), eats);
+    EXPECT_TRUE(after(run, eats, end, 2));
+    EXPECT_EQ(run.count(anim(kScene, "completion")), 1);
 }
 
 TEST_F(Chapter10Playthrough, TheCaptureLeadsToTheSnapshotAndReplayStartsAfresh) {
-    const std::size_t end = next("timeline", anim(kScene, "completion"), 0);
-    const std::size_t camera = next("effect", effect("sounds/camera.mp3"), end);
+    const std::size_t end = next(anim(kScene, "completion"), 0);
+    const std::size_t camera = next(effect("sounds/camera.mp3"), end);
     const std::size_t shot = next("capture", {{"file", "GalleryImageName.png"}, {"ok", "true"}}, camera);
-    EXPECT_NE(run.find("music", {{"path", "sounds/bg.mp3"}}, camera), Played::npos);
-    ASSERT_NE(snapshot(), Played::npos);
+    EXPECT_NE(run.find("music", {{"path", "sounds/bg.mp3"}}, camera), npos);
+    ASSERT_NE(snapshot(), npos);
     EXPECT_GT(snapshot(), shot);
-    EXPECT_NE(run.find("entered", {{"name", "GamePlaySceneSnapShot"}}, snapshot()), Played::npos);
+    EXPECT_NE(run.find("entered", {{"name", "GamePlaySceneSnapShot"}}, snapshot()), npos);
     EXPECT_EQ(run.count("missing", {}, snapshot()), 0) << "the snapshot screen found the picture";
 
     const std::size_t replay = next("scene", {{"name", "GamePlaySceneTenth"}}, snapshot());
     const std::size_t again = next("entered", {{"name", "GamePlaySceneTenth"}}, replay);
     // A new scene 10 is made (it writes "currScene" as it is made) and speaks as it comes in.
-    EXPECT_NE(run.find("setting", {{"key", "currScene"}, {"value", "0"}}, snapshot()), Played::npos);
-    EXPECT_NE(run.find("effect", effect(kSpeaking + "start.mp3"), replay), Played::npos);
-    EXPECT_NE(run.find("timeline", anim(kScene, "girl1Walking"), again), Played::npos)
+    EXPECT_NE(run.find("setting", {{"key", "currScene"}, {"value", "0"}}, snapshot()), npos);
+    EXPECT_NE(run.find(effect(kSpeaking + "start.mp3"), replay), npos);
+    EXPECT_NE(run.find(anim(kScene, "girl1Walking"), again), npos)
         << "the first girl answers again 2 s after the replayed entry";
 }

@@ -5,12 +5,10 @@
 // popup and its next button leading to chapter 3; nothing the game asked for missing.
 // The script also taps items and a contract button before their turn: nothing answers.
 // The screenshots stay in test-output/chapter2/ for a person to look at.
-#include <filesystem>
 
-#include "PlaythroughRun.h"
+#include "PlaythroughSuite.h"
 
 using namespace playthrough;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -23,32 +21,23 @@ constexpr const char* kPressed = "sounds/contract-scene/button-pressed.mp3";
 constexpr const char* kSpeech1 = "sounds/contract-scene/speaking/while-eating-items (1).mp3";
 constexpr const char* kSpeech2 = "sounds/contract-scene/speaking/while-eating-items (2).mp3";
 
-class Chapter2Playthrough : public ::testing::Test {
+struct Contract {
+    static constexpr const char* kScene = "GamePlaySceneSecond";
+};
+
+class Chapter2Playthrough : public PlaythroughSuite<Contract> {
 protected:
-    static void SetUpTestSuite() {
-        run = new PlaythroughRun(BRAIDORA_PROGRAM, "GamePlaySceneSecond", PLAYTHROUGH_SCRIPT, PLAYTHROUGH_OUT);
-    }
-    static void TearDownTestSuite() {
-        delete run;
-        run = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_EQ(run->status, 0) << "the host did not finish the script: " << run->hostError << " (see "
-                                  << PLAYTHROUGH_OUT << "/host.log)";
-    }
-    static std::size_t at(const Expected& e) { return run->find(e); }
-    static inline PlaythroughRun* run = nullptr;
+    static std::size_t at(const Event& e) { return run.find(e); }
 };
 
 }  // namespace
 
 TEST_F(Chapter2Playthrough, NothingTheGameAskedForIsMissing) {
-    for (const auto& e : run->trace.lines())
-        if (e.type == "missing") ADD_FAILURE() << "missing " << e.text("kind") << " " << e.text("name");
+    expectNothingMissing(run);
 }
 
 TEST_F(Chapter2Playthrough, TheCloudStoryKeepsItsTimes) {
-    expectTimedFrom(*run, at({"entered", {{"name", "GamePlaySceneSecond"}}}), {
+    expectTimedFrom(run, at({"entered", {{"name", "GamePlaySceneSecond"}}}), {
         {"the clouds are heard", {"effect", {{"path", "sounds/cloud-sound.mp3"}, {"loop", "true"}}}, 2},
         {"the clouds fall silent", {"effects-stop", {}}, 8},
         {"the story board comes", anim("storyCloud.csb", "storyTextCome"), 8},
@@ -66,7 +55,7 @@ TEST_F(Chapter2Playthrough, TheCloudStoryKeepsItsTimes) {
 
 TEST_F(Chapter2Playthrough, ThePrinceClimbsAndTheTableIsLaid) {
     const std::size_t tap = at(effect("sounds/contract-scene/prince-go-upstairs.mp3"));
-    expectTimedFrom(*run, tap, {
+    expectTimedFrom(run, tap, {
         {"he climbs", anim("longBg.csb", "princeGoingToPrincess1"), 0},
         {"the view follows", anim(kScene, "bgMove"), 0},
         {"his legs move", anim("princeSkeleton.csb", "climbing1"), 0},
@@ -79,7 +68,7 @@ TEST_F(Chapter2Playthrough, ThePrinceClimbsAndTheTableIsLaid) {
         {"the girls start", effect("sounds/contract-scene/speaking/when-both-girls-start-eating.mp3"), 11},
     });
     ASSERT_NE(tap, npos);
-    EXPECT_GT(run->time(tap) - run->time(at(anim(kScene, "handAnim"))), 0) << "not before the hand showed him";
+    EXPECT_GT(run.time(tap) - run.time(at(anim(kScene, "handAnim"))), 0) << "not before the hand showed him";
 }
 
 TEST_F(Chapter2Playthrough, EachGirlEatsTheFourItemsInTurn) {
@@ -104,18 +93,18 @@ TEST_F(Chapter2Playthrough, EachGirlEatsTheFourItemsInTurn) {
         SCOPED_TRACE(b.anim);
         // The sandwich tapped before its turn and the burger tapped again for the second
         // girl answer only when offered: each bite is played exactly once, in this order.
-        EXPECT_EQ(run->count(anim(kPanel, b.anim)), 1);
-        const std::size_t bite = run->find(anim(kPanel, b.anim), from);
+        EXPECT_EQ(run.count(anim(kPanel, b.anim)), 1);
+        const std::size_t bite = run.find(anim(kPanel, b.anim), from);
         ASSERT_NE(bite, npos) << "out of order";
-        expectTimedFrom(*run, bite, {{"the bite is heard", effect(b.sound), 0}, {"she speaks", effect(b.speech), 2.25}});
+        expectTimedFrom(run, bite, {{"the bite is heard", effect(b.sound), 0}, {"she speaks", effect(b.speech), 2.25}});
         from = bite + 1;
     }
-    EXPECT_EQ(run->count(anim("girl1Skeleton2ndScene.csb", "eating")), 4);
-    EXPECT_EQ(run->count(anim("2ndScenegirl2Skeleton.csb", "eating")), 4);
+    EXPECT_EQ(run.count(anim("girl1Skeleton2ndScene.csb", "eating")), 4);
+    EXPECT_EQ(run.count(anim("2ndScenegirl2Skeleton.csb", "eating")), 4);
 }
 
 TEST_F(Chapter2Playthrough, TheSeatedPrinceArrivesAndTheContractComes) {
-    expectTimedFrom(*run, at(anim(kPanel, "item4Girl2Eating")), {
+    expectTimedFrom(run, at(anim(kPanel, "item4Girl2Eating")), {
         {"she speaks", effect(kSpeech2), 2.25},
         {"burst", effect(kCompletion), 3.25},
         {"the story popup asks for the contract", effect("sounds/popups-sound/2nd-level/sign-contract.mp3"), 9.75},
@@ -130,13 +119,13 @@ TEST_F(Chapter2Playthrough, TheContractButtonsAnswerOnlyInTurn) {
     ASSERT_NE(from, npos);
     for (const char* button : {"anim1", "anim2", "anim3", "anim4"}) {
         SCOPED_TRACE(button);
-        EXPECT_EQ(run->count(anim("2ndScenePart3.csb", button)), 1) << "the fourth was pressed early too";
-        const std::size_t press = run->find(anim("2ndScenePart3.csb", button), from);
+        EXPECT_EQ(run.count(anim("2ndScenePart3.csb", button)), 1) << "the fourth was pressed early too";
+        const std::size_t press = run.find(anim("2ndScenePart3.csb", button), from);
         ASSERT_NE(press, npos) << "out of order";
-        expectTimedFrom(*run, press, {{"pressed", effect(kPressed), 0}, {"burst", effect(kCompletion), 1}});
+        expectTimedFrom(run, press, {{"pressed", effect(kPressed), 0}, {"burst", effect(kCompletion), 1}});
         from = press + 1;
     }
-    expectTimedFrom(*run, at(anim("2ndScenePart3.csb", "anim4")), {
+    expectTimedFrom(run, at(anim("2ndScenePart3.csb", "anim4")), {
         {"the contract goes", anim(kPanel, "part3Back"), 3},
         {"the printer comes", anim(kPanel, "part4Come"), 4.5},
         {"print it", effect("sounds/contract-scene/speaking/when-printing.mp3"), 6},
@@ -144,14 +133,14 @@ TEST_F(Chapter2Playthrough, TheContractButtonsAnswerOnlyInTurn) {
 }
 
 TEST_F(Chapter2Playthrough, ThePrinterPrintsAndThePenSigns) {
-    expectTimedFrom(*run, at(anim("2ndScenePart4.csb", "anim1")), {
+    expectTimedFrom(run, at(anim("2ndScenePart4.csb", "anim1")), {
         {"the printer works", effect("sounds/contract-scene/printer-working.MP3"), 0},
         {"printed", effect("sounds/contract-scene/speaking/when-contract-print.mp3"), 2.5},
         {"burst", effect(kCompletion), 3.5},
         {"the pen", effect("sounds/contract-scene/sign-contract.mp3"), 4.5},
         {"it comes", anim("2ndScenePart4.csb", "sigPenCome"), 4.5},
     });
-    expectTimedFrom(*run, at(anim("2ndScenePart4.csb", "sigAnim")), {
+    expectTimedFrom(run, at(anim("2ndScenePart4.csb", "sigAnim")), {
         {"pressed", effect(kPressed), 0},
         {"signed", effect("sounds/contract-scene/speaking/when-do-sign.mp3"), 2.25},
         {"burst", effect(kCompletion), 3.25},
@@ -163,27 +152,23 @@ TEST_F(Chapter2Playthrough, ThePrinterPrintsAndThePenSigns) {
 
 TEST_F(Chapter2Playthrough, EveryFinishedStepEndsInACompletionBurst) {
     // The climb, the feeding, the contract's four buttons, the print and the signature.
-    EXPECT_EQ(run->count(effect(kCompletion)), 8);
+    EXPECT_EQ(run.count(effect(kCompletion)), 8);
 }
 
 TEST_F(Chapter2Playthrough, ThePopupIsForLevelTwoAndItsNextLeadsToChapterThree) {
-    EXPECT_EQ(run->count(anim("levelUpMenu.csb", "enter")), 1);
+    EXPECT_EQ(run.count(anim("levelUpMenu.csb", "enter")), 1);
     const std::size_t entrance = at(anim("levelUpMenu.csb", "enter"));
     ASSERT_NE(entrance, npos);
-    expectTimedFrom(*run, at(effect("congratulation.mp3")), {{"the popup enters", anim("levelUpMenu.csb", "enter"), 0}});
-    const bool oneStar = run->find(anim("levelUpMenu.csb", "star1"), entrance) != npos;
-    const bool twoStars = run->find(anim("levelUpMenu.csb", "star2"), entrance) != npos;
+    expectTimedFrom(run, at(effect("congratulation.mp3")), {{"the popup enters", anim("levelUpMenu.csb", "enter"), 0}});
+    const bool oneStar = run.find(anim("levelUpMenu.csb", "star1"), entrance) != npos;
+    const bool twoStars = run.find(anim("levelUpMenu.csb", "star2"), entrance) != npos;
     EXPECT_NE(oneStar, twoStars) << "one or two stars, never both";
-    const std::size_t next = run->find({"scene", {{"name", "GamePlaySceneThird"}}}, entrance);
+    const std::size_t next = run.find({"scene", {{"name", "GamePlaySceneThird"}}}, entrance);
     ASSERT_NE(next, npos) << "next leads to shampoo making";
-    EXPECT_NE(run->find({"entered", {{"name", "GamePlaySceneThird"}}}, next), npos);
+    EXPECT_NE(run.find({"entered", {{"name", "GamePlaySceneThird"}}}, next), npos);
 }
 
 TEST_F(Chapter2Playthrough, ScreenshotsAreKeptWithTheTestOutput) {
-    for (const char* shot : {"cloud-story.png", "prince-below.png", "table-laid.png", "contract-buttons.png",
-                             "contract-signed.png", "levelup.png"}) {
-        const fs::path file = fs::path(PLAYTHROUGH_OUT) / shot;
-        ASSERT_TRUE(fs::exists(file)) << file;
-        EXPECT_GT(fs::file_size(file), 1000u) << file;
-    }
+    expectScreenshots(run, {"cloud-story.png", "prince-below.png", "table-laid.png", "contract-buttons.png",
+                             "contract-signed.png", "levelup.png"});
 }

@@ -7,22 +7,25 @@
 
 #include <cmath>
 
-#include "PlaythroughRun.h"
+#include "PlaythroughSuite.h"
 
 namespace {
 
 constexpr double kFrame = 1.0 / 30;
 constexpr double kPrinted = 1e-3;  // the trace prints times to four decimals
 
-class ExitPanelPlaythrough : public ::testing::Test {
+struct StoryScene {
+    static constexpr const char* kScene = "GamePlaySceneFirst";
+};
+
+class ExitPanelPlaythrough : public playthrough::PlaythroughSuite<StoryScene> {
 protected:
     static void SetUpTestSuite() {
-        run = playthrough::Run::play(PLAYTHROUGH_OUT, BRAIDORA_PROGRAM, PLAYTHROUGH_SCRIPT,
-                                     "--scene GamePlaySceneFirst");
+        PlaythroughSuite::SetUpTestSuite();
         card = run.timeOf("send", {{"name", "requestAdMobInterstitial"}});
     }
     void SetUp() override {
-        ASSERT_EQ(run.status, 0) << "the host did not finish the script: " << run.hostError;
+        PlaythroughSuite::SetUp();
         ASSERT_GE(card, 0) << "no loading card";
     }
     static std::size_t cardIndex() { return run.find("send", {{"name", "requestAdMobInterstitial"}}); }
@@ -35,19 +38,17 @@ protected:
     /// When the gate opens again after the first time it is closed at or after event `from`.
     static double gateOpensAfter(std::size_t from) {
         const std::size_t closed = run.find("setting", {{"key", "touchState"}, {"value", "false"}}, from);
-        return closed == playthrough::Run::npos ? -1
+        return closed == playthrough::npos ? -1
                                                 : run.timeOf("setting", {{"key", "touchState"}, {"value", "true"}}, closed);
     }
 
-    static inline playthrough::Run run;
     static inline double card = -1;
 };
 
 }  // namespace
 
 TEST_F(ExitPanelPlaythrough, NothingTheGameAskedForIsMissing) {
-    for (auto& e : run.events())
-        if (e.type == "missing") ADD_FAILURE() << "missing " << e.fields.at("kind") << " " << e.fields.at("name");
+    playthrough::expectNothingMissing(run);
 }
 
 TEST_F(ExitPanelPlaythrough, TheInterstitialIsAskedForTwoSecondsAfterEntryAndTakesTheCardWhenItCloses) {
@@ -80,7 +81,7 @@ TEST_F(ExitPanelPlaythrough, TheBackKeyWorksWithinTheFirstThreeSecondsAndTheGate
 
 TEST_F(ExitPanelPlaythrough, TheMapHasItsOwnPanelAndItsOwnClosedGate) {
     const std::size_t map = run.find("scene", {{"name", "GamePlaySceneSelection"}});
-    ASSERT_NE(map, playthrough::Run::npos);
+    ASSERT_NE(map, playthrough::npos);
     const double made = run.events()[map].t;
     // The panel is made with the map, so its closing of the gate is the last one
     // written before the change of scene is.

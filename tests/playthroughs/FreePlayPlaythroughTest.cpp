@@ -6,18 +6,15 @@
 // stay in test-output/chapter8/ and chapter9/ for a person to look at.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "support/TraceFile.h"
+#include "PlaythroughSuite.h"
 
 namespace fs = std::filesystem;
-using testing_support::TraceFile;
+using namespace playthrough;
 using Line = TraceFile::Line;
 
 namespace {
@@ -55,38 +52,15 @@ const Chapter kDressUp{"chapter9",
                        6,
                        {"dressed-girl1.png", "dressed-girl2.png"}};
 
-fs::path outOf(const Chapter& c) { return fs::path(PLAYTHROUGH_OUT) / c.name; }
-
-/// One run of the program on a chapter's script, from a first launch straight into
-/// the chapter, in a fresh folder (trace, host log, screenshots, writable folder).
-struct Played {
-    int status = -1;
-    std::string hostError;  ///< the host's "FILE:LINE: reason" when it stopped
-    std::unique_ptr<TraceFile> trace;
-
-    explicit Played(const Chapter& c) {
-        const fs::path out = outOf(c);
-        std::error_code ec;
-        fs::remove_all(out, ec);
-        fs::create_directories(out);
-        const std::string command = "cd '" + out.string() + "' && '" BRAIDORA_PROGRAM "' --headless --scene " +
-                                    c.scene + " --script '" PLAYTHROUGH_SCRIPTS "/" + c.name +
-                                    ".script' --trace trace.jsonl --writable '" + (out / "writable").string() +
-                                    "' > host.log 2>&1";
-        status = std::system(command.c_str());
-        std::ifstream log(out / "host.log");
-        for (std::string line; std::getline(log, line);)
-            if (line.find(".script:") != std::string::npos) hostError = line;
-        trace = std::make_unique<TraceFile>(out / "trace.jsonl");
-    }
-};
-
 // One run per chapter, shared by its checks.
-const Played& runOf(const Chapter& c) {
-    static std::map<std::string, std::unique_ptr<Played>> runs;
-    auto& run = runs[c.name];
-    if (!run) run = std::make_unique<Played>(c);
-    return *run;
+const PlaythroughRun& runOf(const Chapter& c) {
+    static std::map<std::string, PlaythroughRun> runs;
+    auto found = runs.find(c.name);
+    if (found == runs.end())
+        found = runs.emplace(c.name, PlaythroughRun::play(c.scene, std::string(PLAYTHROUGH_SCRIPTS "/") + c.name + ".script",
+                                                          fs::path(PLAYTHROUGH_OUTPUTS) / c.name))
+                    .first;
+    return found->second;
 }
 
 bool isSelection(const Line& e) { return e.matches("effect", {{"path", "sounds/selection.mp3"}}); }
@@ -96,20 +70,15 @@ bool isSelection(const Line& e) { return e.matches("effect", {{"path", "sounds/s
 class FreePlayPlaythrough : public ::testing::TestWithParam<const Chapter*> {
 protected:
     void SetUp() override {
-        ASSERT_EQ(played().status, 0) << "the host did not finish the script: " << played().hostError << " (see "
-                                   << outOf(chapter()) / "host.log" << ")";
+        ASSERT_EQ(run().status, 0) << "the host did not finish the script: " << run().hostError << " (see "
+                                   << run().out / "host.log" << ")";
     }
     const Chapter& chapter() const { return *GetParam(); }
-    const Played& played() const { return runOf(chapter()); }
-    const TraceFile& run() const { return *played().trace; }
-    const std::vector<Line>& events() const { return run().lines(); }
-    static constexpr std::size_t npos = TraceFile::npos;
+    const PlaythroughRun& run() const { return runOf(chapter()); }
+    const std::vector<Line>& events() const { return run().events(); }
 };
 
-TEST_P(FreePlayPlaythrough, NothingTheGameAskedForIsMissing) {
-    for (auto& e : events())
-        if (e.type == "missing") ADD_FAILURE() << "missing " << e.text("kind") << " " << e.text("name");
-}
+TEST_P(FreePlayPlaythrough, NothingTheGameAskedForIsMissing) { expectNothingMissing(run()); }
 
 TEST_P(FreePlayPlaythrough, TheOpeningLineComesWhenTheFadeIsOver) {
     const std::size_t entered = run().find("entered", {{"name", chapter().scene}});
@@ -195,7 +164,7 @@ TEST_P(FreePlayPlaythrough, ThePhotoLandsInTheWritableFolder) {
     const std::size_t capture = run().find("capture", {}, camera);
     ASSERT_NE(capture, npos);
     EXPECT_EQ(events()[capture].text("ok"), "true");
-    const fs::path file = outOf(chapter()) / "writable" / "GalleryImageName.png";
+    const fs::path file = run().out / "writable" / "GalleryImageName.png";
     ASSERT_TRUE(fs::exists(file)) << file;
     EXPECT_GT(fs::file_size(file), 1000u);
 }
@@ -210,11 +179,7 @@ TEST_P(FreePlayPlaythrough, NextLeadsOn) {
 }
 
 TEST_P(FreePlayPlaythrough, ScreenshotsAreKeptWithTheTestOutput) {
-    for (const std::string& shot : chapter().shots) {
-        const fs::path file = outOf(chapter()) / shot;
-        ASSERT_TRUE(fs::exists(file)) << file;
-        EXPECT_GT(fs::file_size(file), 1000u) << file;
-    }
+    expectScreenshots(run(), chapter().shots);
 }
 
 INSTANTIATE_TEST_SUITE_P(Chapters, FreePlayPlaythrough, ::testing::Values(&kMakeup, &kDressUp),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace testing_support {
 
@@ -83,6 +84,14 @@ void LoopbackServer::redirect(const std::string& path, const std::string& locati
 bool LoopbackServer::start() {
     if (port_ <= 0) return false;
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // A stop() that comes before the server is listening is lost, and the listening
+    // thread then never ends: a test that never talks to the server would hang in its
+    // teardown. So the server is listening before the test goes on.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server_.is_running()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return true;
 }
 

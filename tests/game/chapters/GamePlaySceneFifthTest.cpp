@@ -65,13 +65,7 @@ TEST_F(GamePlaySceneFifthTest, NextLeadsToTheBackHairSilentlyInEveryState) {
 }
 
 TEST_F(GamePlaySceneFifthTest, TappedStepsShowHideAndFadeOnTheirStorysTime) {
-    struct Case {
-        const char* what;
-        HairStage stage;
-        const char* tool;
-        std::vector<Seen> seen;
-        std::vector<Faded> faded;
-    } cases[] = {
+    expectTappedSteps(5, {
         {"hand shower: drops in over 4 s, gone 0.5 s after 5.8 s", HairStage::HandShower, "btn1",
          {},
          {{2, "girls/hairDrops", 127}, {4.05, "girls/hairDrops", 255}, {5.8, "girls/hairDrops", 255}, {6.35, "girls/hairDrops", 0}}},
@@ -92,10 +86,5 @@ TEST_F(GamePlaySceneFifthTest, TappedStepsShowHideAndFadeOnTheirStorysTime) {
          {{0, "handPSteamer", false}},
          {{2.58, "girls/roll1", 127}, {2.58, "girls/roll4", 127}, {5.2, "girls/roll2", 0},
           {5.05, "girls/curl1", 0}, {5.2, "girls/curl1", 255}, {5.2, "girls/curl2", 255}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        playHairUpTo(5, c.stage);
-        expectAlong(tapAt(c.tool), c.seen, c.faded);
-    }
+    });
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 
 #include "engine/nodes/Sprite.h"
 #include "engine/particles/ParticleSystem.h"
@@ -22,13 +21,6 @@ constexpr const char* kPaintNow = "sounds/sleeping-scene/speaking/when-do-painti
 constexpr const char* kOverlays[] = {"girl1Style", "girl2Style", "girl1Dummy/flower", "girl2Dummy/flower"};
 constexpr double kFrame = 1.0 / 30;
 
-::testing::AssertionResult near(Vec2 got, Vec2 want, float tolerance = 0.05f) {
-    if (std::fabs(got.x - want.x) <= tolerance && std::fabs(got.y - want.y) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << got.x << ", " << got.y << ") is not (" << want.x << ", " << want.y
-                                         << ")";
-}
-
 }  // namespace
 
 class GamePlaySceneFirstTest : public SleepingScenePlay {
@@ -41,7 +33,6 @@ protected:
             if (auto* p = dynamic_cast<ParticleSystem*>(c.get()); p && p->file() == "particles/tinyExp.plist") return p;
         return nullptr;
     }
-    static int opacityOf(const std::string& path) { return node(path)->getOpacity(); }
 };
 
 TEST_F(GamePlaySceneFirstTest, TouchBeforeTheIntroEndsOnlyMovesTheEyeAndSparkles) {
@@ -210,7 +201,7 @@ TEST_F(GamePlaySceneFirstTest, ColourChoiceIsWrittenAndGivesItsBrushAndStyles) {
         EXPECT_EQ(sprite("redBrush")->getTextureName(), brushes[colour - 1]);
         for (const char* overlay : kOverlays) {
             EXPECT_EQ(sprite(overlay)->getTextureName(), "color/" + std::to_string(colour) + "/2.png") << overlay;
-            EXPECT_EQ(opacityOf(overlay), 0) << overlay;
+            EXPECT_EQ(opacity(overlay), 0) << overlay;
         }
     }
 }
@@ -238,13 +229,13 @@ TEST_F(GamePlaySceneFirstTest, PaintingNeedsExactlyTheCountedMoves) {
         down(centre("redBrush"));
         const Vec2 at = centre(girl);
         for (int i = 0; i < 230; ++i) move(at + Vec2(static_cast<float>(i % 2), 0));
-        for (const char* overlay : kOverlays) EXPECT_EQ(opacityOf(overlay), 230) << overlay;
+        for (const char* overlay : kOverlays) EXPECT_EQ(opacity(overlay), 230) << overlay;
         EXPECT_EQ(effectsSince(from, kBrushWorks), 7) << "on the 30th, 60th, ... 210th move";
         EXPECT_EQ(effectsSince(from, kCompletion), 0);
 
         move(at);  // finds the painting full
         EXPECT_EQ(effectsSince(from, kCompletion), 1);
-        for (const char* overlay : kOverlays) EXPECT_EQ(opacityOf(overlay), 255) << overlay;
+        for (const char* overlay : kOverlays) EXPECT_EQ(opacity(overlay), 255) << overlay;
         move(at + Vec2(1, 0));
         up(at);
         EXPECT_EQ(effectsSince(from, kCompletion), 1) << "the brush is no longer in hand";
@@ -263,7 +254,7 @@ TEST_F(GamePlaySceneFirstTest, BrushKeptAwayFromTheGirlsPaintsNothingAndBobsAgai
     move({820, 200});
     move({830, 210});
     EXPECT_TRUE(near(brush->getPosition(), {830, 210}));
-    for (const char* overlay : kOverlays) EXPECT_EQ(opacityOf(overlay), 0) << overlay;
+    for (const char* overlay : kOverlays) EXPECT_EQ(opacity(overlay), 0) << overlay;
 
     const std::size_t from = mark();
     const double releasedAt = Trace::instance().now();

@@ -3,10 +3,9 @@
 // chapter's playthrough.
 #include <gtest/gtest.h>
 
-#include <cmath>
 
 #include "game/chapters/GamePlaySceneSecond.h"
-#include "support/ScreenPlay.h"
+#include "game/chapters/ScenePlay.h"
 
 using namespace eng;
 
@@ -23,21 +22,11 @@ constexpr Vec2 kPrinceAtTheTower{420, 140};  // where he stops below the window
 }  // namespace
 
 // A fresh contract scene, played through touches, node paths and the trace.
-class GamePlaySceneSecondTest : public testing_support::ScreenPlay {
+class GamePlaySceneSecondTest : public testing_support::ScenePlay {
 protected:
     void SetUp() override {
-        ScreenPlay::SetUp();
-        Director::instance().reset();
-        Trace::instance().clear();
-        Director::instance().runWithScene(GamePlaySceneSecond::createScene());
-    }
-    bool waitForAnim(const std::string& file, const std::string& anim, double seconds) {
-        return waitFor("timeline", {{"file", file}, {"anim", anim}}, seconds, mark());
-    }
-    bool visible(const std::string& path) {
-        Node* n = node(path);
-        if (!n) ADD_FAILURE() << "no node @" << path;
-        return n && n->isVisible();
+        ScenePlay::SetUp();
+        start(&GamePlaySceneSecond::createScene);
     }
     /// The cloud story told, the prince tapped, the table laid: the first girl's item 1 is offered.
     bool playToFeeding() {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 
 #include "game/chapters/GamePlaySceneSeventh.h"
@@ -15,13 +14,6 @@ constexpr const char* kScene = "gamePlayScene7.csb";
 constexpr const char* kRubbing = "sounds/colour-hairs/colour-rubing.mp3";
 constexpr const char* kWrong = "sounds/colour-hairs/pick-wrong-box.mp3";
 constexpr Vec2 kBrushHomes[3] = {{243.88f, 69.04f}, {406.42f, 61.49f}, {567.46f, 77.25f}};
-
-::testing::AssertionResult near(Vec2 got, Vec2 want, float tolerance = 0.05f) {
-    if (std::fabs(got.x - want.x) <= tolerance && std::fabs(got.y - want.y) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << got.x << ", " << got.y << ") is not (" << want.x << ", " << want.y
-                                         << ")";
-}
 
 }  // namespace
 

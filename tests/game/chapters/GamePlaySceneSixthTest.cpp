@@ -18,13 +18,7 @@ TEST_F(GamePlaySceneSixthTest, NextLeadsToChapterSevenSilentlyInEveryState) {
 }
 
 TEST_F(GamePlaySceneSixthTest, TappedStepsShowHideAndFadeOnTheirStorysTime) {
-    struct Case {
-        const char* what;
-        HairStage stage;
-        const char* tool;
-        std::vector<Seen> seen;
-        std::vector<Faded> faded;
-    } cases[] = {
+    expectTappedSteps(6, {
         {"hand shower: drops in over 4 s, gone 0.5 s after 5.8 s", HairStage::HandShower, "btn1",
          {},
          {{2, "waterDrops", 127}, {4.05, "waterDrops", 255}, {5.8, "waterDrops", 255}, {6.35, "waterDrops", 0}}},
@@ -53,10 +47,5 @@ TEST_F(GamePlaySceneSixthTest, TappedStepsShowHideAndFadeOnTheirStorysTime) {
          {{0, "handPSteamer", false}},
          {{2.58, "1", 127}, {2.58, "12", 127}, {5.2, "6", 0}, {5.05, "curl1", 0}, {5.2, "curl1", 255},
           {5.2, "curl2", 255}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        playHairUpTo(6, c.stage);
-        expectAlong(tapAt(c.tool), c.seen, c.faded);
-    }
+    });
 }

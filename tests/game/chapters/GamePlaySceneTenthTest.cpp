@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <vector>
 
 #include "game/chapters/ShowScenePlay.h"
@@ -13,13 +12,6 @@ namespace {
 constexpr const char* kGasPump = "sounds/show-scene/gas-pump.mp3";
 constexpr const char* kPopperSound = "sounds/show-scene/party-poppers.mp3";
 constexpr Vec2 kPieceHome{118.17f, 254.37f};
-
-::testing::AssertionResult near(Vec2 got, Vec2 want, float tolerance = 0.05f) {
-    if (std::fabs(got.x - want.x) <= tolerance && std::fabs(got.y - want.y) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << got.x << ", " << got.y << ") is not (" << want.x << ", " << want.y
-                                         << ")";
-}
 
 }  // namespace
 

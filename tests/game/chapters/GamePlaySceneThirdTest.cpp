@@ -3,11 +3,10 @@
 // each shows and hides. The step times are pinned by the chapter's playthrough.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 #include "game/chapters/GamePlaySceneThird.h"
-#include "support/ScreenPlay.h"
+#include "game/chapters/ScenePlay.h"
 
 using namespace eng;
 
@@ -21,31 +20,14 @@ constexpr Vec2 kItem1Home{84.3f, 392.19f};
 constexpr Vec2 kItem2Home{119.61f, 100.9f};
 constexpr Vec2 kAwayFromTheBasket{300, 520};
 
-::testing::AssertionResult at(Node* n, Vec2 want) {
-    const Vec2 got = n->getPosition();
-    if (std::fabs(got.x - want.x) <= 0.05f && std::fabs(got.y - want.y) <= 0.05f) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "at (" << got.x << ", " << got.y << "), not (" << want.x << ", " << want.y
-                                         << ")";
-}
-
 }  // namespace
 
 // A fresh shampoo scene, played through touches, node paths and the trace.
-class GamePlaySceneThirdTest : public testing_support::ScreenPlay {
+class GamePlaySceneThirdTest : public testing_support::ScenePlay {
 protected:
     void SetUp() override {
-        ScreenPlay::SetUp();
-        Director::instance().reset();
-        Trace::instance().clear();
-        Director::instance().runWithScene(GamePlaySceneThird::createScene());
-    }
-    bool waitForAnim(const std::string& file, const std::string& anim, double seconds) {
-        return waitFor("timeline", {{"file", file}, {"anim", anim}}, seconds, mark());
-    }
-    bool visible(const std::string& path) {
-        Node* n = node(path);
-        if (!n) ADD_FAILURE() << "no node @" << path;
-        return n && n->isVisible();
+        ScenePlay::SetUp();
+        start(&GamePlaySceneThird::createScene);
     }
     /// The eight ingredients into the basket, each when the sparkle marks it; then the
     /// making panel is in and the wood hint plays.
@@ -63,7 +45,7 @@ TEST_F(GamePlaySceneThirdTest, OnlyTheMarkedIngredientCanBeTaken) {
     seconds(4.1);
     const std::size_t from = mark();
     drag("item2", "basket2", 12);
-    EXPECT_TRUE(at(node("item2"), kItem2Home)) << "it did not follow the finger";
+    EXPECT_TRUE(near(node("item2")->getPosition(), kItem2Home)) << "it did not follow the finger";
     EXPECT_TRUE(visible("item2"));
     EXPECT_EQ(effectsSince(from, kInBasket), 0);
     EXPECT_EQ(countSince(from, "timeline", {{"anim", "indi2"}}), 0);
@@ -77,7 +59,7 @@ TEST_F(GamePlaySceneThirdTest, LetGoAwayFromTheBasketItGoesHomeAndTheSparkleBobs
     down(kItem1Home);
     EXPECT_EQ(shiner->getNumberOfRunningActions(), 0u) << "picked up, the sparkle stops";
     move(kAwayFromTheBasket);
-    EXPECT_TRUE(at(item, kAwayFromTheBasket));
+    EXPECT_TRUE(near(item->getPosition(), kAwayFromTheBasket));
     const std::size_t release = mark();
     up(kAwayFromTheBasket);
     EXPECT_NE(find("timeline-pause", {{"file", kShampooScene}, {"frame", "65"}}, release), Trace::npos)
@@ -85,7 +67,7 @@ TEST_F(GamePlaySceneThirdTest, LetGoAwayFromTheBasketItGoesHomeAndTheSparkleBobs
     seconds(0.4);
     EXPECT_EQ(shiner->getNumberOfRunningActions(), 0u);
     seconds(0.2);
-    EXPECT_TRUE(at(item, kItem1Home));
+    EXPECT_TRUE(near(item->getPosition(), kItem1Home));
     EXPECT_GT(shiner->getNumberOfRunningActions(), 0u) << "it bobs again half a second after the release";
     EXPECT_EQ(effectsSince(release, kInBasket), 0);
     // Still the one to take.

@@ -1,58 +1,33 @@
 #pragma once
 // Plays one of the hair-care chapters (4, 5, 6) in-process on the real game data,
-// the way a player would (the touches, lookups and waits of ScreenPlay), each step
+// the way a player would (the touches, lookups and waits of ScenePlay), each step
 // waiting for the hint that announces the next one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/base/Trace.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/io/SettingsStore.h"
-#include "engine/nodes/Sprite.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/ScreenCapture.h"
 #include "game/app/SettingsKeys.h"
 #include "game/chapters/GamePlaySceneFifth.h"
 #include "game/chapters/GamePlaySceneSixth.h"
-#include "support/ScreenPlay.h"
+#include "game/chapters/ScenePlay.h"
 
 namespace testing_support {
 
-class HairScenePlay : public ScreenPlay {
+class HairScenePlay : public ScenePlay {
 protected:
-    void SetUp() override {
-        ScreenPlay::SetUp();
-        eng::ScreenCapture::instance().setBackend(nullptr);  // nothing can photograph the screen here
-    }
-
-    /// A fresh scene, with sound and effects on so that every sound is in the trace.
+    using ScenePlay::start;
+    /// A fresh scene of that class, one frame in.
     template <class Scene>
     void start() {
-        eng::Director::instance().reset();
-        eng::Trace::instance().clear();
-        auto& store = eng::SettingsStore::instance();
-        store.setBool(key::soundState, true);
-        store.setBool(key::effectState, true);
-        eng::Director::instance().runWithScene(Scene::createScene());
+        start(&Scene::createScene);
         frames(1);
     }
 
-    static int opacity(const std::string& path) {
-        eng::Node* n = node(path);
-        if (!n) ADD_FAILURE() << "no node @" << path;
-        return n ? n->getOpacity() : -1;
-    }
-    static ::testing::AssertionResult near(eng::Vec2 got, eng::Vec2 want, float tolerance = 0.05f) {
-        if (std::fabs(got.x - want.x) <= tolerance && std::fabs(got.y - want.y) <= tolerance)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "(" << got.x << ", " << got.y << ") is not (" << want.x << ", "
-                                             << want.y << ")";
-    }
     /// Down on `from`, straight onto `to`, then `moves` moves there (each one touching), up.
     void rub(const std::string& from, const std::string& to, int moves) {
         eng::Vec2 b = centre(to);
@@ -116,14 +91,6 @@ protected:
             EXPECT_NEAR(at(f.at).opacity[i], f.opacity, 6) << f.path << " at " << f.at << " s";
         }
     }
-    /// A tap on the path's centre; answers the game time of the press.
-    double tapAt(const std::string& path) {
-        const eng::Vec2 p = centre(path);
-        const double t = eng::Trace::instance().now();
-        tap(p);
-        return t;
-    }
-
     static int styleVal() { return eng::SettingsStore::instance().getInt(key::styleVal, -1); }
 
     /// The steps of the two hair chapters (5 and 6), each named after what the scene waits for.
@@ -184,6 +151,24 @@ protected:
                 ASSERT_TRUE(waitFor("effect", {{"path", "sounds/completion.mp3"}}, 3, from));
                 frames(1);
             }
+        }
+    }
+
+    /// A step of chapter 5 or 6 started by a tap on `tool` once the scene is at `stage`,
+    /// and what it shows, hides and fades from the tap on.
+    struct TappedStep {
+        const char* what;
+        HairStage stage;
+        const char* tool;
+        std::vector<Seen> seen;
+        std::vector<Faded> faded;
+    };
+    /// Each step played in a fresh scene 5 or 6.
+    void expectTappedSteps(int scene, const std::vector<TappedStep>& steps) {
+        for (const TappedStep& step : steps) {
+            SCOPED_TRACE(step.what);
+            playHairUpTo(scene, step.stage);
+            expectAlong(tapAt(step.tool), step.seen, step.faded);
         }
     }
 

@@ -1,28 +1,32 @@
 #pragma once
 // Plays a story scene in-process on the real game data the way a player would (the
 // shared screen fixture's touches, paths and trace), with what the chapters add: a
-// fresh scene of a class, its layer, a finger held down, waits for a hint or a voice.
+// fresh scene of a class, its layer, a finger held down, waits for a hint or a voice,
+// and looks at where a node stands and how it is drawn.
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <functional>
 #include <string>
 
 #include "engine/base/Trace.h"
+#include "engine/io/SettingsStore.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/ScreenCapture.h"
+#include "game/app/SettingsKeys.h"
 #include "support/ScreenPlay.h"
 
 namespace testing_support {
 
 class ScenePlay : public ScreenPlay {
 protected:
-    void SetUp() override {
-        ScreenPlay::SetUp();
-        eng::ScreenCapture::instance().setBackend(nullptr);  // a capture fails here
-    }
-
-    /// A fresh scene from `make`.
+    /// A fresh scene from `make` and a fresh trace, with sound and effects on so that
+    /// every sound is in the trace whatever the scene before it did.
     void start(const std::function<eng::ScenePtr()>& make) {
         eng::Director::instance().reset();
         eng::Trace::instance().clear();
+        auto& store = eng::SettingsStore::instance();
+        store.setBool(key::soundState, true);
+        store.setBool(key::effectState, true);
         eng::Director::instance().runWithScene(make());
     }
     /// The main layer of the running scene.
@@ -46,6 +50,32 @@ protected:
     }
     bool waitForEffect(const std::string& path, double seconds) {
         return waitFor("effect", {{"path", path}}, seconds, mark());
+    }
+
+    /// A tap on the path's centre; answers the game time of the press.
+    double tapAt(const std::string& path) {
+        const eng::Vec2 p = centre(path);
+        const double t = eng::Trace::instance().now();
+        tap(p);
+        return t;
+    }
+
+    static bool visible(const std::string& path) {
+        eng::Node* n = node(path);
+        if (!n) ADD_FAILURE() << "no node @" << path;
+        return n && n->isVisible();
+    }
+    static int opacity(const std::string& path) {
+        eng::Node* n = node(path);
+        if (!n) ADD_FAILURE() << "no node @" << path;
+        return n ? n->getOpacity() : -1;
+    }
+    /// Positions compared to within a twentieth of a point, the precision of the scene files.
+    static ::testing::AssertionResult near(eng::Vec2 got, eng::Vec2 want, float tolerance = 0.05f) {
+        if (std::fabs(got.x - want.x) <= tolerance && std::fabs(got.y - want.y) <= tolerance)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "(" << got.x << ", " << got.y << ") is not (" << want.x << ", "
+                                             << want.y << ")";
     }
 };
 

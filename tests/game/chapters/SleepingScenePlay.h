@@ -1,6 +1,6 @@
 #pragma once
 // Plays the sleeping scene in-process on the real game data, the way a player would
-// (touches, frames and paths from ScreenPlay). `playUpTo` takes a fresh scene to any step of
+// (touches, frames, paths and waits from ScenePlay). `playUpTo` takes a fresh scene to any step of
 // the chapter by playing the steps before it, waiting each time for the hint that
 // announces the next one.
 #include <gtest/gtest.h>
@@ -9,16 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/Trace.h"
-#include "engine/io/SettingsStore.h"
-#include "engine/platform/Director.h"
-#include "game/app/SettingsKeys.h"
 #include "game/chapters/GamePlaySceneFirst.h"
-#include "support/ScreenPlay.h"
+#include "game/chapters/ScenePlay.h"
 
 namespace testing_support {
 
-class SleepingScenePlay : public ScreenPlay {
+class SleepingScenePlay : public ScenePlay {
 protected:
     /// The steps of the chapter, each named after what the scene waits for.
     enum class Stage {
@@ -41,23 +37,13 @@ protected:
     };
 
     void SetUp() override {
-        ScreenPlay::SetUp();
+        ScenePlay::SetUp();
         start();
     }
 
-    /// A fresh scene 1, with sound and effects on so that every sound is in the trace.
-    void start() {
-        eng::Director::instance().reset();
-        eng::Trace::instance().clear();
-        auto& store = eng::SettingsStore::instance();
-        store.setBool(key::soundState, true);
-        store.setBool(key::effectState, true);
-        eng::Director::instance().runWithScene(GamePlaySceneFirst::createScene());
-    }
-
-    bool waitForAnim(const std::string& file, const std::string& anim, double seconds) {
-        return waitFor("timeline", {{"file", file}, {"anim", anim}}, seconds, mark());
-    }
+    using ScenePlay::start;
+    /// A fresh scene 1.
+    void start() { start(&GamePlaySceneFirst::createScene); }
 
     // -- the chapter ---------------------------------------------------------------------
     static constexpr const char* kScene = "gamePlayScene1.csb";
