@@ -147,7 +147,11 @@ TEST_P(FaultyGameData, EachThingTakenAwayIsReportedMissingAndNothingCrashes) {
     std::ifstream list(out / "baseline" / "lookups.txt");
     for (std::string line; std::getline(list, line);) {
         const auto space = line.find(' ');
-        all.push_back({line.substr(0, space), line.substr(space + 1)});
+        Fault f{line.substr(0, space), line.substr(space + 1)};
+        // A file found outside the game data (a photo in the writable folder) is the
+        // game's own making, not game data.
+        if (f.kind == "file" && f.name.starts_with("/")) continue;
+        all.push_back(std::move(f));
     }
     ASSERT_FALSE(all.empty()) << "the first run listed no lookups";
 
