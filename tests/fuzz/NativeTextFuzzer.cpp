@@ -10,6 +10,8 @@
 
 #include "engine/base/Trace.h"
 #include "engine/nodes/Node.h"
+#include "engine/nodes/Scene.h"
+#include "engine/platform/Director.h"
 #include "game/promo/NDKHelper.h"
 #include "tests/fuzz/FuzzScratch.h"
 
@@ -24,8 +26,17 @@ std::size_t touch(const NDKValue* v) {
     return n;
 }
 
+// The replies run as actions on the next frame: the listener stands in a running scene
+// and a frame passes after every text, as in the game (else the calls would pile up).
 eng::NodePtr& listener() {
-    static eng::NodePtr node = eng::Node::create();
+    static eng::NodePtr node = [] {
+        auto scene = eng::Scene::create();
+        auto n = eng::Node::create();
+        scene->addChild(n);
+        eng::Director::instance().runWithScene(scene);
+        eng::Director::instance().step();
+        return n;
+    }();
     return node;
 }
 
@@ -59,6 +70,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     NDKHelper::ReceiveText(std::string(reinterpret_cast<const char*>(data), size));
+    eng::Director::instance().step();
     // A selector may remove others; the list is the same for every input.
     if (NDKHelper::SelectorCount() != 3) {
         NDKHelper::RemoveSelectorsInGroup("fuzz");
