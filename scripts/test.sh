@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, runs every test, then runs them all again in a
 # build with AddressSanitizer and UndefinedBehaviorSanitizer, and once more built by
-# clang with warnings as errors and float-cast checks. Fails on any failure.
+# clang with warnings as errors and float-cast checks, then fuzzes every outside input
+# for a short while. Fails on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -28,6 +29,9 @@ MONKEY_BUILD=build-asan MONKEY_OUT=out/monkey-ci-asan MONKEY_FIRST=100001 script
 scripts/build.sh build-clang -DCMAKE_CXX_COMPILER=clang++-14 -DBRAIDORA_WERROR=ON -DBRAIDORA_SANITIZE=ON \
   -DCMAKE_BUILD_TYPE=Debug
 (cd build-clang && ctest --output-on-failure -j "$jobs" --timeout "$limit" -LE nosan)
+
+# Every fuzz target for a bounded time on its corpus and the inputs that once crashed it.
+scripts/fuzz.sh 15
 
 if [ -x build/bin/braidora_bench ]; then
   build/bin/braidora_bench --benchmark_min_time=0.2

@@ -47,6 +47,7 @@ void Timeline::play(const std::string& name, bool loop) {
         Trace::instance().missing("timeline", data_->file + ":" + name);
         return;
     }
+    Trace::instance().found("animation", data_->file + ":" + name);
     Trace::instance().record("timeline", {{"file", data_->file}, {"anim", name}, {"loop", loop}});
     if (anim_ != a) bound_.assign(a->tracks.size(), Bound{});
     anim_ = a;
@@ -96,6 +97,7 @@ Node* Timeline::resolve(const std::string& name) {
         }
         return nullptr;
     }
+    Trace::instance().found("node", name);
     nodes_[name] = NodeHandle<Node>(n);
     return n;
 }

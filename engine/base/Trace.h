@@ -70,11 +70,20 @@ public:
     void setKeep(bool keep) { keep_ = keep; }
     bool keeps() const { return keep_; }
 
+    /// Told of every name a checked lookup found ("node", "file", "animation"), so a run
+    /// can list the game data it depends on. Nothing is recorded in the trace.
+    using FoundSink = std::function<void(const char* kind, const std::string& name)>;
+    void setFoundSink(FoundSink sink) { found_ = std::move(sink); }
+    void found(const char* kind, const std::string& name) {
+        if (found_) found_(kind, name);
+    }
+
 private:
     std::vector<TraceEvent> events_;
     std::size_t base_ = 0;  // number of events_[0]
     double now_ = 0;
     Sink sink_;
+    FoundSink found_;
     bool keep_ = true;
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/Trace.h"
 #include "engine/base/NumberCast.h"
 #include "engine/io/FileUtils.h"
 #include "engine/nodes/Button.h"
@@ -189,9 +190,31 @@ std::shared_ptr<const Doc> load(const std::string& file) {
     return doc;
 }
 
-NodePtr build(const NodeDesc& d, int depth);
+// A file that includes itself twice doubles at every level, so the depth limit alone
+// still lets it reach 2^64 nodes. The biggest screen has about a hundred: a file
+// (with what it includes) past this many is broken, and the rest of it is left out.
+constexpr int kMaxNodes = 10000;
 
-void fill(Node& n, const NodeDesc& d, int depth) {
+struct Budget {
+    int left = kMaxNodes;
+    bool exceeded = false;
+    bool take() {
+        if (left <= 0) return !(exceeded = true);
+        --left;
+        return true;
+    }
+};
+
+NodePtr build(const NodeDesc& d, int depth, Budget& budget);
+
+void addChildren(Node& n, const NodeDesc& d, int depth, Budget& budget) {
+    for (auto& c : d.children) {
+        if (!budget.take()) return;
+        n.addChild(build(c, depth + 1, budget), c.z);
+    }
+}
+
+void fill(Node& n, const NodeDesc& d, int depth, Budget& budget) {
     n.setName(d.name);
     n.setPosition(d.pos);
     n.setScale(d.sx, d.sy);
@@ -200,22 +223,22 @@ void fill(Node& n, const NodeDesc& d, int depth) {
     n.setOpacity(static_cast<std::uint8_t>(std::clamp(d.opacity, 0, 255)));
     n.setColor(d.color);
     n.setGlobalZOrder(d.globalZ);
-    for (auto& c : d.children) n.addChild(build(c, depth + 1), c.z);
+    addChildren(n, d, depth, budget);
 }
 
-NodePtr build(const NodeDesc& d, int depth) {
+NodePtr build(const NodeDesc& d, int depth, Budget& budget) {
     NodePtr n;
     if (!d.include.empty() && depth < kMaxDepth) {
         // A node made from another file (a character's skeleton placed in a scene).
         auto inc = load(d.include);
-        n = build(inc->root, depth + 1);
+        n = build(inc->root, depth + 1, budget);
         n->setName(d.name);
         n->setPosition(d.pos);
         if (d.hasAnchor) n->setAnchorPoint(d.anchor);  // one skeleton, placed by its feet or by its middle
         if (d.sx != 1 || d.sy != 1) n->setScale(d.sx, d.sy);
         n->setVisible(d.visible);
         n->setOpacity(static_cast<std::uint8_t>(std::clamp(d.opacity, 0, 255)));
-        for (auto& c : d.children) n->addChild(build(c, depth + 1), c.z);
+        addChildren(*n, d, depth, budget);
         return n;
     }
     if (d.type == "Sprite") {
@@ -232,7 +255,7 @@ NodePtr build(const NodeDesc& d, int depth) {
     }
     n->setAnchorPoint(d.anchor);
     if (d.hasSize) n->setContentSize(d.size);
-    fill(*n, d, depth);
+    fill(*n, d, depth, budget);
     return n;
 }
 
@@ -241,7 +264,15 @@ NodePtr build(const NodeDesc& d, int depth) {
 NodePtr CSLoader::createNode(const std::string& file) {
     auto doc = load(file);
     if (!doc->ok) return Node::create();
-    return build(doc->root, 0);
+    Budget budget;
+    budget.take();  // the root
+    NodePtr root = build(doc->root, 0, budget);
+    if (budget.exceeded) {
+        log("scene file %s holds more than %d nodes (with what it includes); the rest is left out", file.c_str(),
+            kMaxNodes);
+        Trace::instance().missing("nodes", file);
+    }
+    return root;
 }
 
 TimelinePtr CSLoader::createTimeline(const std::string& file) {

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include "engine/io/CurlEasy.h"
 #include "engine/io/CurlMulti.h"
 
@@ -91,14 +94,30 @@ void Downloader::startBatch(const std::vector<Unit>& units) {
             impl_->transfers.push_back(std::move(t));
             continue;
         }
-        t->partPath = unit.path + ".part";
-        t->file = std::fopen(t->partPath.c_str(), "wb");
-        if (!t->file) {
-            t->partPath.clear();  // nothing was made, nothing to remove
-            t->refusal = "cannot write " + unit.path + ".part";
+        // Only a plain file at the destination is ever replaced: the rename would put a
+        // picture where a folder, a device or a link of someone else's stands.
+        std::error_code ec;
+        const auto standing = std::filesystem::symlink_status(unit.path, ec);
+        if (std::filesystem::exists(standing) && !std::filesystem::is_regular_file(standing)) {
+            t->refusal = unit.path + " is not a plain file; it is left as it is";
             impl_->transfers.push_back(std::move(t));
             continue;
         }
+        // A fresh file of our own next to the destination (created exclusively, so a link
+        // planted at a fixed name cannot turn the write to another file).
+        std::string part = unit.path + ".part-XXXXXX";
+        const int fd = ::mkstemp(part.data());
+        t->file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+        if (!t->file) {
+            if (fd >= 0) {
+                ::close(fd);
+                std::filesystem::remove(part, ec);
+            }
+            t->refusal = "cannot write next to " + unit.path;
+            impl_->transfers.push_back(std::move(t));
+            continue;
+        }
+        t->partPath = part;
         t->easy = impl_->multi.makeEasy(unit.url, connectTimeout_, store, t.get());
         if (!t->easy) {
             discard(*t);

@@ -3,7 +3,8 @@
 // client it runs inside libcurl's multi interface and is driven once a frame by the
 // director (`pollAll()`), so its callbacks come on the game's thread.
 //
-// A unit is written to "<path>.part" next to its destination and renamed into place
+// A unit is written to a fresh "<path>.part-XXXXXX" next to its destination (made
+// exclusively; a destination that is not a plain file is refused) and renamed into place
 // only once the whole body has arrived with status 200: a reader never opens a
 // half-written file at the destination, and a failure leaves no file behind.
 // Addresses are fetched only over http and https (redirects too).

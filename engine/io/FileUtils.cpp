@@ -81,7 +81,10 @@ std::string FileUtils::findPath(const std::string& name) {
 
 std::string FileUtils::fullPathFor(const std::string& name) {
     std::string p = findPath(name);
-    if (p.empty()) Trace::instance().missing("file", name);
+    if (p.empty())
+        Trace::instance().missing("file", name);
+    else
+        Trace::instance().found("file", p.rfind(root_, 0) == 0 ? p.substr(root_.size()) : p);  // where it was found
     return p;
 }
 

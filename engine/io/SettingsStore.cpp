@@ -1,6 +1,7 @@
 #include "engine/io/SettingsStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdint>
@@ -31,9 +32,12 @@ using Stored = std::variant<bool, std::int64_t, std::string>;
 // held by another process, a read-only disk) must leave the player's file alone.
 enum class Opened { Ok, NotAStore, Failed };
 
+// What the file's bytes cause, as opposed to the disk or the system (no space, no
+// permission, a lock held): our statements are fixed, so a plain error while reading
+// an opened file (an unknown schema format, say) comes from the file too.
 bool isDamage(int rc) {
     rc &= 0xff;
-    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB || rc == SQLITE_ERROR || rc == SQLITE_FORMAT;
 }
 
 // Owns a statement so every early return in the open sequence finalizes it.
@@ -171,7 +175,10 @@ Opened SettingsStore::Impl::open(const std::string& path, std::string& why) {
 
     {
         Statement check;
-        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check.stmt, nullptr);
+        // The full check, not the quick one: an index that disagrees with its table reads
+        // fine but refuses every write ("malformed"), and the player's settings would
+        // then be lost at every launch. A store is a few pages; the check costs nothing.
+        rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &check.stmt, nullptr);
         if (rc != SQLITE_OK) return fail(rc);
         rc = sqlite3_step(check.stmt);
         if (rc != SQLITE_ROW) return fail(rc);
@@ -181,6 +188,14 @@ Opened SettingsStore::Impl::open(const std::string& path, std::string& why) {
             closeDb();
             return Opened::NotAStore;
         }
+    }
+
+    // A header asking for a newer writer (byte 18) makes SQLite take a writable file as
+    // read-only: every setting would then be refused, and lost, at every launch.
+    if (sqlite3_db_readonly(db, "main") == 1 && ::access(path.c_str(), W_OK) == 0) {
+        why = "its header makes the file read-only";
+        closeDb();
+        return Opened::NotAStore;
     }
 
     bool fresh = false;

@@ -15,6 +15,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/Trace.h"
 
 namespace eng {
 
@@ -55,7 +56,10 @@ public:
     /// calls on it do nothing visible instead of crashing.
     template <class T = Node>
     T* child(const std::string& name) {
-        if (auto* found = dynamic_cast<T*>(getChildByName(name))) return found;
+        if (auto* found = dynamic_cast<T*>(getChildByName(name))) {
+            Trace::instance().found("node", name);
+            return found;
+        }
         auto stand = std::make_shared<T>();
         T* raw = stand.get();
         adoptStandIn(name, std::move(stand));

@@ -145,6 +145,12 @@ int Host::launch() {
         input_.setRecorder(recorder_.get());
     }
 
+    if (!options_.lookups.empty()) {
+        // One entry per distinct name: bounded by the game data, however long the run.
+        eng::Trace::instance().setFoundSink(
+            [this](const char* kind, const std::string& name) { lookups_.insert(std::string(kind) + " " + name); });
+    }
+
     writableFolder();
     eng::FileUtils::instance().setDefaultRoot(options_.assets.empty() ? gameDataNextToProgram() : options_.assets);
     // Fixed by default in both modes, so a run in the window repeats a headless one.
@@ -536,6 +542,17 @@ void Host::shutdown() {
     window_ = nullptr;
     traceEvents_.reset();
     trace_.close();
+    eng::Trace::instance().setFoundSink(nullptr);
+    if (!options_.lookups.empty()) {
+        if (std::FILE* f = std::fopen(options_.lookups.c_str(), "w")) {
+            for (const std::string& l : lookups_) std::fprintf(f, "%s\n", l.c_str());
+            std::fclose(f);
+        } else {
+            std::fprintf(stderr, "lookups file %s cannot be written\n", options_.lookups.c_str());
+        }
+        lookups_.clear();
+        options_.lookups.clear();  // shutdown runs again from the destructor: written once
+    }
     eng::SettingsStore::instance().close();
     if (sdl_) SDL_Quit();
     sdl_ = false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/base/Geometry.h"
@@ -79,6 +80,7 @@ private:    /// Window events: touches from the mouse, keys, resizes, minimising
     std::optional<InputScript> script_;
     TraceFile trace_;
     std::unique_ptr<TraceEventsFile> traceEvents_;
+    std::set<std::string> lookups_;  // "KIND NAME", for --lookups
     bool sdl_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* windowRenderer_ = nullptr;

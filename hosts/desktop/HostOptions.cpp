@@ -42,7 +42,7 @@ const char* HostOptions::usage() {
     return "usage: braidora [--headless] [--script FILE] [--seconds N] [--trace FILE] [--writable DIR]\n"
            "                [--assets DIR] [--seed N] [--scene NAME] [--window WxH] [--banner PX]\n"
            "                [--interstitial S] [--promo-server URL] [--record FILE] [--trace-events FILE]\n"
-           "                [--monkey SEED] [--watch] [--help]";
+           "                [--monkey SEED] [--watch] [--lookups FILE] [--help]";
 }
 
 std::string HostOptions::helpText() {
@@ -56,6 +56,8 @@ std::string HostOptions::helpText() {
            "                   (scenes, sounds and timelines as spans; see scripts/trace-report.py)\n"
            "  --record FILE    write every touch, move and back key of the session to FILE as an\n"
            "                   input script that plays back headless to the same trace\n"
+           "  --lookups FILE   at the end, list in FILE every node, file and animation the game\n"
+           "                   looked up and found, one \"KIND NAME\" a line\n"
            "  --writable DIR   settings and captures (default $XDG_DATA_HOME/braidora or\n"
            "                   ~/.local/share/braidora)\n"
            "  --assets DIR     the game data (default: assets next to the program's folder)\n"
@@ -107,7 +109,7 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
         static const char* const withValue[] = {"--script", "--seconds", "--trace", "--writable", "--assets",
                                                 "--seed",   "--scene",   "--window", "--banner",
                                                 "--interstitial", "--promo-server", "--record", "--trace-events",
-                                                "--monkey"};
+                                                "--monkey", "--lookups"};
         bool known = false;
         for (const char* o : withValue) known = known || opt == o;
         if (!known) {
@@ -120,7 +122,7 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
         }
         const char* value = argv[++i];
         if (opt == "--script" || opt == "--trace" || opt == "--writable" || opt == "--assets" || opt == "--scene" ||
-            opt == "--record" || opt == "--trace-events") {
+            opt == "--record" || opt == "--trace-events" || opt == "--lookups") {
             if (!*value) {
                 error = opt + " needs a value";
                 return false;
@@ -131,6 +133,7 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
                                  : opt == "--assets"   ? out.assets
                                  : opt == "--record"   ? out.record
                                  : opt == "--trace-events" ? out.traceEvents
+                                 : opt == "--lookups"  ? out.lookups
                                                        : out.scene;
             field = value;
         } else if (opt == "--promo-server") {

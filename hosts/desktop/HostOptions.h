@@ -23,6 +23,7 @@ public:
     std::optional<int> banner;  ///< banner height reported in pixels (unset: a tenth of the window; 0: none)
     double interstitial = 2;    ///< headless: seconds the interstitial stays up (negative: never shown)
     std::string promoServer;    ///< server of the promotion feeds and pictures ("" the build's addresses)
+    std::string lookups;        ///< file listing every name the run's checked lookups found ("" none)
 
     /// False with `error` set for an unknown option, a missing or malformed value.
     static bool parse(int argc, const char* const* argv, HostOptions& out, std::string& error);

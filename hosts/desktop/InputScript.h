@@ -7,7 +7,7 @@
 // left); @A/B names node B found below node A.
 //   wait S | down X Y | move X Y | up X Y | tap X Y | tap @PATH [DX DY]
 //   drag @FROM @TO [N] | rub @FROM @TO N | hold @PATH S [DX DY] | key back
-//   waitfor TYPE [KEY=VALUE ...] [timeout S] | shot FILE | dump FILE | native TEXT
+//   waitfor TYPE [KEY=VALUE ...] [timeout S] | shot FILE | dump FILE | native TEXT | memory LABEL
 // (the table of commands is ScriptVerb's)
 #include <cstddef>
 #include <string>

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "engine/base/Trace.h"
 #include "hosts/desktop/NodePath.h"
@@ -125,6 +127,16 @@ std::string parseText(const std::string& rest, ScriptCommand& c, const char* mis
     return c.text.empty() ? missing : std::string();
 }
 
+// Resident memory of this process in KiB (second field of /proc/self/statm, in pages).
+std::int64_t residentKiB() {
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<std::int64_t>(resident) * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 bool playStroke(ScriptPlayer& p, const ScriptCommand& c, int approach, int rubs) {
     eng::Vec2 from, to;
     if (!p.locate(c, c.node, true, from) || !p.locate(c, c.target, false, to)) return false;
@@ -218,6 +230,12 @@ const ScriptVerb kVerbs[] = {
      true,
      [](const Args&, const std::string& rest, ScriptCommand& c) { return parseText(rest, c, "'dump' needs a file name"); },
      [](ScriptPlayer& p, const ScriptCommand& c) { return p.dump(c); }},
+    {"memory", "memory LABEL", "the process's resident memory goes into the trace as a \"memory\" event", true,
+     [](const Args&, const std::string& rest, ScriptCommand& c) { return parseText(rest, c, "'memory' needs a label"); },
+     [](ScriptPlayer&, const ScriptCommand& c) {
+         eng::Trace::instance().record("memory", {{"label", c.text}, {"rss_kb", residentKiB()}});
+         return true;
+     }},
     {"native", "native TEXT", "TEXT arrives from the Android side, as a real message would", true,
      [](const Args&, const std::string& rest, ScriptCommand& c) { return parseText(rest, c, "'native' needs a message"); },
      [](ScriptPlayer& p, const ScriptCommand& c) { return p.native(c); }},

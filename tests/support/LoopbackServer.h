@@ -28,6 +28,9 @@ public:
     void slow(const std::string& path, double seconds, const std::string& body);
     /// A route that announces `announced` bytes and sends only `body` before hanging up.
     void truncated(const std::string& path, const std::string& body, std::size_t announced);
+    /// A route that sends `body` in pieces of `piece` bytes with `pause` seconds between
+    /// them, so a download stays in flight long enough to be interrupted.
+    void trickle(const std::string& path, const std::string& body, std::size_t piece, double pause);
     /// A route that redirects to `location`.
     void redirect(const std::string& path, const std::string& location);
 

@@ -48,3 +48,27 @@ TEST_F(CSLoaderTest, ParsedTimelineAnswersOnlyForFilesAlreadyReadAndRecordsNothi
     ASSERT_NE(enter, nullptr);
     EXPECT_DOUBLE_EQ((enter->to - enter->from) / data->fps, 1.5);
 }
+
+namespace {
+int countNodes(Node* n) {
+    int c = 1;
+    for (auto& child : n->getChildren()) c += countNodes(child.get());
+    return c;
+}
+}  // namespace
+
+// A file that includes itself twice would double at every level up to the depth limit
+// (2^64 nodes): loading stops at its node budget, says so, and keeps what it built.
+TEST_F(CSLoaderTest, SelfIncludingFileStopsAtTheNodeBudget) {
+    writeData("bomb.csb", R"({"root": {"type": "Node", "name": "b", "children": [
+        {"include": "bomb.csb", "name": "left"}, {"include": "bomb.csb", "name": "right"}]}})");
+    auto root = CSLoader::createNode("bomb.csb");
+
+    const int nodes = countNodes(root.get());
+    EXPECT_GT(nodes, 1000);
+    EXPECT_LE(nodes, 10000);
+    EXPECT_EQ(countOf("missing", "kind", "nodes"), 1);
+    EXPECT_EQ(countOf("log", "text",
+                      "scene file bomb.csb holds more than 10000 nodes (with what it includes); the rest is left out"),
+              1);
+}

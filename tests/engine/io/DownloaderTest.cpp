@@ -25,6 +25,13 @@ protected:
         ASSERT_TRUE(server.start());
     }
     std::string target(const std::string& name) const { return (dir / "writable" / name).string(); }
+    /// True when no partial file of the destination is left next to it.
+    static bool noPartLeft(const std::string& path) {
+        const fs::path p(path);
+        for (const auto& e : fs::directory_iterator(p.parent_path()))
+            if (e.path().filename().string().rfind(p.filename().string() + ".part", 0) == 0) return false;
+        return true;
+    }
     static std::string read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -56,7 +63,7 @@ TEST_F(DownloaderTest, AFinishedDownloadIsMovedIntoPlaceWhole) {
     EXPECT_EQ(success->first, path);
     EXPECT_EQ(success->second, "exitLoader");
     EXPECT_EQ(read(path), picture);
-    EXPECT_FALSE(fs::exists(path + ".part"));
+    EXPECT_TRUE(noPartLeft(path));
 }
 
 TEST_F(DownloaderTest, AFailedDownloadNamesItsUnitAndLeavesNoFileAtTheDestination) {
@@ -72,7 +79,7 @@ TEST_F(DownloaderTest, AFailedDownloadNamesItsUnitAndLeavesNoFileAtTheDestinatio
         EXPECT_EQ(error->tag, "promotionLoader");
         EXPECT_EQ(error->url, url);
         EXPECT_FALSE(fs::exists(path)) << "no half-written picture where a panel would open it";
-        EXPECT_FALSE(fs::exists(path + ".part"));
+        EXPECT_TRUE(noPartLeft(path));
     }
 }
 
@@ -97,4 +104,36 @@ TEST_F(DownloaderTest, AnUnwritableDestinationIsAnError) {
     download(server.url() + "/pic.png", target("no-such-folder/exitImage.png"), "exitLoader");
     ASSERT_TRUE(error);
     EXPECT_EQ(error->tag, "exitLoader");
+}
+
+// The partial file is a fresh one of the downloader's own: a link planted where a
+// fixed partial name would be cannot send the picture's bytes into another file.
+TEST_F(DownloaderTest, ALinkPlantedAtThePartialNameIsNotWrittenThrough) {
+    const std::string path = target("adImage.png");
+    const std::string victim = target("victim.txt");
+    std::ofstream(victim) << "the player's";
+    fs::create_symlink(victim, path + ".part");
+    download(server.url() + "/pic.png", path, "promotionLoader");
+    ASSERT_TRUE(success);
+    EXPECT_EQ(read(victim), "the player's");
+    EXPECT_EQ(read(path), picture);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path + ".part"))) << "what was planted is left alone";
+}
+
+// Only a plain file at the destination is replaced; anything else stays and the unit fails.
+TEST_F(DownloaderTest, ADestinationThatIsNotAPlainFileIsRefused) {
+    const std::string folder = target("exitImage.png");
+    fs::create_directories(folder);
+    const std::string linked = target("newImage.png");
+    fs::create_symlink(target("victim.txt"), linked);
+    for (const std::string& path : {folder, linked}) {
+        SCOPED_TRACE(path);
+        download(server.url() + "/pic.png", path, "exitLoader");
+        ASSERT_TRUE(error);
+        EXPECT_NE(error->message.find("not a plain file"), std::string::npos) << error->message;
+        EXPECT_TRUE(noPartLeft(path));
+    }
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(linked)));
+    EXPECT_FALSE(fs::exists(target("victim.txt")));
 }

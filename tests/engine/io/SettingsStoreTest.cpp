@@ -396,6 +396,29 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string b = realStoreBytes(f);
                     return b.substr(0, b.size() - 4096);
                 }},
+        // A header naming a schema format no reader knows (bytes 44-47): SQLite answers a
+        // plain error, not "corrupt", and the file must still be set aside.
+        BadFile{"UnknownSchemaFormat",
+                [](const std::string& f) {
+                    std::string b = realStoreBytes(f);
+                    b[44] = b[45] = b[46] = 0;
+                    b[47] = 9;
+                    return b;
+                }},
+        // Bytes 18 and 19: the format versions needed to write and to read the file. A
+        // newer write version makes SQLite take a writable file as read-only.
+        BadFile{"WriteVersionFromTheFuture",
+                [](const std::string& f) {
+                    std::string b = realStoreBytes(f);
+                    b[18] = 3;
+                    return b;
+                }},
+        BadFile{"ReadVersionFromTheFuture",
+                [](const std::string& f) {
+                    std::string b = realStoreBytes(f);
+                    b[19] = 3;
+                    return b;
+                }},
         BadFile{"OtherProgramsDatabase",
                 [](const std::string& f) {
                     return foreignBytes(f, "CREATE TABLE scores(name TEXT, points INTEGER);"

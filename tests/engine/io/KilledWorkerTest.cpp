@@ -1,0 +1,147 @@
+// A real process writing settings while it downloads pictures from a loopback server,
+// killed with SIGKILL at a hundred moments drawn at random (from a fixed seed, so a
+// failure names a moment that can be replayed). After each kill the store must open
+// as it is, hold every write the process reported complete, and no file may stand at
+// a picture's final path unless it is the whole picture.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "engine/io/SettingsStore.h"
+#include "support/EngineFixture.h"
+#include "support/LoopbackServer.h"
+#include "tests/engine/io/SettingsWriterData.h"
+
+namespace fs = std::filesystem;
+using testing_support::EngineFixture;
+using testing_support::LoopbackServer;
+
+namespace {
+
+std::string picture() {
+    std::string s = testing_support::pngHeader(64, 64);
+    while (s.size() < 256 * 1024) s += static_cast<char>('A' + s.size() * 13 % 57);
+    return s;
+}
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Killed {
+    int lastWrite = -1;              ///< the last index reported written whole
+    std::set<std::string> pictures;  ///< the paths reported in place
+    bool killedBySignal = false;
+};
+
+// Starts the worker, reads its reports until `after` has passed, kills it, reads what
+// it had written before it died.
+Killed runAndKill(const fs::path& dir, const std::string& url, std::chrono::milliseconds after) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const std::string store = (dir / "settings.db").string(), folder = dir.string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        const char* worker = STORE_AND_DOWNLOAD_WORKER_PATH;
+        execl(worker, worker, store.c_str(), folder.c_str(), url.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string reports;
+    auto drain = [&](int timeoutMs) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, timeoutMs) <= 0) return false;
+        char buf[4096];
+        const ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n <= 0) return false;
+        reports.append(buf, static_cast<std::size_t>(n));
+        return true;
+    };
+    const auto until = std::chrono::steady_clock::now() + after;
+    for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now())
+        drain(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count()) + 1);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    while (drain(0)) {
+    }
+    close(fds[0]);
+
+    Killed k;
+    k.killedBySignal = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    std::istringstream lines(reports);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("w ", 0) == 0) k.lastWrite = std::stoi(line.substr(2));
+        if (line.rfind("d ", 0) == 0) k.pictures.insert(line.substr(line.find(' ', 2) + 1));
+    }
+    return k;
+}
+
+}  // namespace
+
+class KilledWorkerTest : public EngineFixture {};
+
+TEST_F(KilledWorkerTest, StoreAndPicturesSurviveAHundredKillsAtRandomMoments) {
+    LoopbackServer server;
+    const std::string body = picture();
+    // 32 pieces 3 ms apart: each picture is in flight for about a tenth of a second.
+    server.trickle("/pic.png", body, 8 * 1024, 0.003);
+    ASSERT_TRUE(server.start());
+
+    std::mt19937 random(20261224);
+    std::uniform_int_distribution<int> moment(20, 600);
+    int midDownload = 0, pictures = 0, writes = 0;
+    for (int round = 0; round < 100; ++round) {
+        const int ms = moment(random);
+        SCOPED_TRACE("round " + std::to_string(round) + ", killed after " + std::to_string(ms) + " ms");
+        const fs::path run = dir / ("run" + std::to_string(round));
+        fs::create_directories(run);
+        const Killed k = runAndKill(run, server.url() + "/pic.png", std::chrono::milliseconds(ms));
+        ASSERT_TRUE(k.killedBySignal) << "the worker stopped by itself";
+
+        eng::SettingsStore store;
+        ASSERT_TRUE(store.open((run / "settings.db").string()));
+        EXPECT_FALSE(fs::exists(run / "settings.db.corrupt-1")) << "a kill left a store that could not be read";
+        using namespace settings_writer;
+        for (int i = 0; i <= k.lastWrite; ++i) {
+            ASSERT_EQ(store.getInt(intKey(i), -1), i) << "reported write " << i << " is missing";
+            ASSERT_TRUE(store.getString(textKey(i)) == text(i)) << "reported write " << i << " is not whole";
+        }
+        if (store.has(textKey(k.lastWrite + 1))) {
+            EXPECT_TRUE(store.getString(textKey(k.lastWrite + 1)) == text(k.lastWrite + 1)) << "a half-written value";
+        }
+        store.close();
+
+        for (const std::string& reported : k.pictures) EXPECT_TRUE(fs::exists(reported)) << reported;
+        bool partial = false;
+        for (const auto& e : fs::directory_iterator(run)) {
+            const std::string name = e.path().filename().string();
+            if (name.find(".part") != std::string::npos) partial = true;
+            if (name.starts_with("pic") && name.ends_with(".png")) {
+                EXPECT_TRUE(readAll(e.path()) == body) << name << " stands half-written at its final path";
+                ++pictures;
+            }
+        }
+        midDownload += partial;
+        writes += k.lastWrite + 1;
+    }
+    std::printf("100 kills: %d in the middle of a download, %d whole pictures, %d completed writes checked\n",
+                midDownload, pictures, writes);
+    EXPECT_GT(midDownload, 10) << "the moments should often fall inside a download";
+}
