@@ -59,7 +59,14 @@ Killed runAndKill(const fs::path& dir, const std::string& url, std::chrono::mill
         close(fds[0]);
         close(fds[1]);
         const char* worker = STORE_AND_DOWNLOAD_WORKER_PATH;
+#ifdef HELPER_EMULATOR
+        // Built for another processor: the worker runs under the emulator (killing it
+        // kills the worker with it).
+        execl(HELPER_EMULATOR, HELPER_EMULATOR, worker, store.c_str(), folder.c_str(), url.c_str(),
+              static_cast<char*>(nullptr));
+#else
         execl(worker, worker, store.c_str(), folder.c_str(), url.c_str(), static_cast<char*>(nullptr));
+#endif
         _exit(127);
     }
     close(fds[1]);

@@ -551,8 +551,8 @@ TEST_P(KilledWriterTest, EveryReportedWriteSurvivesWholeAndNothingIsHalfWritten)
         dup2(pipeFds[1], STDOUT_FILENO);
         close(pipeFds[0]);
         close(pipeFds[1]);
-#ifdef SETTINGS_WRITER_EMULATOR
-        execl(SETTINGS_WRITER_EMULATOR, SETTINGS_WRITER_EMULATOR, helper, storePath, static_cast<char*>(nullptr));
+#ifdef HELPER_EMULATOR
+        execl(HELPER_EMULATOR, HELPER_EMULATOR, helper, storePath, static_cast<char*>(nullptr));
 #else
         execl(helper, helper, storePath, static_cast<char*>(nullptr));
 #endif
