@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/base/Trace.h"
+#include "hosts/desktop/OutputFile.h"
 #include "engine/io/CSLoader.h"
 #include "engine/io/FileUtils.h"
 
@@ -61,14 +62,8 @@ std::optional<double> TraceEventsFile::soundSeconds(const std::string& name) {
 
 bool TraceEventsFile::open(const std::string& path, std::string& why) {
     close();
-    std::error_code ec;
-    if (auto parent = std::filesystem::path(path).parent_path(); !parent.empty())
-        std::filesystem::create_directories(parent, ec);
-    file_ = std::fopen(path.c_str(), "w");
-    if (!file_) {
-        why = std::strerror(errno);
-        return false;
-    }
+    file_ = openOutputFile(path, why);
+    if (!file_) return false;
     path_ = path;
     first_ = true;
     next_ = 0;

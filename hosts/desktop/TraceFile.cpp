@@ -1,21 +1,13 @@
 #include "hosts/desktop/TraceFile.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 
 #include "engine/base/Trace.h"
+#include "hosts/desktop/OutputFile.h"
 
 bool TraceFile::open(const std::string& path, std::string& why) {
     close();
-    std::error_code ec;
-    if (auto parent = std::filesystem::path(path).parent_path(); !parent.empty())
-        std::filesystem::create_directories(parent, ec);
-    file_ = std::fopen(path.c_str(), "w");
-    if (!file_) {
-        why = std::strerror(errno);
-        return false;
-    }
+    file_ = openOutputFile(path, why);
+    if (!file_) return false;
     path_ = path;
     for (const auto& e : eng::Trace::instance().events()) write(e.toJsonLine());
     listen();
