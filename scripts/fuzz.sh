@@ -29,7 +29,9 @@ for t in "${targets[@]}"; do
   parallel=()
   [ "$workers" -gt 1 ] && parallel=(-workers="$workers" -jobs="$workers")
   echo "== fuzz_$t"
-  if ! (cd "$work" && "$OLDPWD/build-fuzz/bin/fuzz_$t" "${limit[@]}" "${parallel[@]}" -timeout=10 -rss_limit_mb=2048 \
+  # The targets' scratch folders go inside the work folder too: a job that libFuzzer
+  # ends at its time limit skips the exit handlers that would remove them.
+  if ! (cd "$work" && TMPDIR="$work" "$OLDPWD/build-fuzz/bin/fuzz_$t" "${limit[@]}" "${parallel[@]}" -timeout=10 -rss_limit_mb=2048 \
         -max_len=65536 -print_final_stats=1 -artifact_prefix="$OLDPWD/$keep/" "$work" "$OLDPWD/$src" "$OLDPWD/$keep" \
         2>&1 | tail -n 40); then
     status=1
