@@ -93,10 +93,23 @@ const Screen kScreens[] = {
 constexpr int kScreenCount = static_cast<int>(std::size(kScreens));
 constexpr int kShotScreen = 2;  // chapter 1 mid-painting
 
-bool reach(GameSession& session, const Screen& s) {
-    if (!session.play({s.scene, GameSession::scriptText(s.script, s.cut)})) return false;
-    if (s.then) s.then();
-    return eng::Director::instance().getRunningScene() != nullptr;
+// Plays to the screen; when the play does not get there the benchmark is skipped with
+// `why`, so no figure is taken of the wrong screen.
+bool reach(benchmark::State& state, GameSession& session, const Screen& s,
+           const char* why = "the play did not reach the screen") {
+    if (session.play({s.scene, GameSession::scriptText(s.script, s.cut)})) {
+        if (s.then) s.then();
+        if (eng::Director::instance().getRunningScene() != nullptr) return true;
+    }
+    state.SkipWithError(why);
+    return false;
+}
+
+// An offscreen frame to draw into, or the benchmark skipped.
+bool offscreen(benchmark::State& state, OffscreenCanvas& canvas) {
+    if (canvas.create(960, 640)) return true;
+    state.SkipWithError("no offscreen frame");
+    return false;
 }
 
 // -- frame logic ---------------------------------------------------------------------
@@ -104,10 +117,7 @@ bool reach(GameSession& session, const Screen& s) {
 void BM_ScreenLogic(benchmark::State& state) {
     const Screen& s = kScreens[state.range(0)];
     GameSession session;
-    if (!reach(session, s)) {
-        state.SkipWithError("the play did not reach the screen");
-        return;
-    }
+    if (!reach(state, session, s)) return;
     auto& director = eng::Director::instance();
     std::int64_t n = 0;
     auto t0 = Clock::now();
@@ -241,15 +251,9 @@ private:
 void BM_ScreenRender(benchmark::State& state) {
     const Screen& s = kScreens[state.range(0)];
     GameSession session;
-    if (!reach(session, s)) {
-        state.SkipWithError("the play did not reach the screen");
-        return;
-    }
+    if (!reach(state, session, s)) return;
     OffscreenCanvas canvas;
-    if (!canvas.create(960, 640)) {
-        state.SkipWithError("no offscreen frame");
-        return;
-    }
+    if (!offscreen(state, canvas)) return;
     Renderer renderer(canvas.renderer());
     renderer.drawFrame();
     PlainFrame plain(canvas.renderer(), eng::Director::instance().getDrawnScene());
@@ -266,15 +270,9 @@ BENCHMARK(BM_ScreenRender)->DenseRange(0, kScreenCount - 1)->Unit(benchmark::kMi
 
 void BM_Shot(benchmark::State& state) {
     GameSession session;
-    if (!reach(session, kScreens[kShotScreen])) {
-        state.SkipWithError("the play did not reach the screen");
-        return;
-    }
+    if (!reach(state, session, kScreens[kShotScreen])) return;
     OffscreenCanvas canvas;
-    if (!canvas.create(960, 640)) {
-        state.SkipWithError("no offscreen frame");
-        return;
-    }
+    if (!offscreen(state, canvas)) return;
     Renderer renderer(canvas.renderer());
     renderer.drawFrame();
     const std::string file = (fs::temp_directory_path() / ("braidora-bench-shot-" + std::to_string(::getpid()) + ".png")).string();
@@ -359,10 +357,7 @@ void BM_ScreenArrival(benchmark::State& state) {
     const auto names = sceneClassNames();
     const std::string name = names[static_cast<std::size_t>(state.range(0))];
     GameSession session;
-    if (!reach(session, kScreens[1])) {
-        state.SkipWithError("the play did not reach the map");
-        return;
-    }
+    if (!reach(state, session, kScreens[1], "the play did not reach the map")) return;
     std::vector<Arrival> runs;
     for (auto _ : state) runs.push_back(bringIn(name));
     auto median = [&](double Arrival::*field) {

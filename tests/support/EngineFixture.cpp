@@ -131,6 +131,13 @@ std::vector<eng::TraceEvent> EngineFixture::eventsOf(const std::string& type) {
     return out;
 }
 
+std::vector<std::string> EngineFixture::textsOf(const std::string& type, const std::string& key) {
+    std::vector<std::string> out;
+    for (auto& e : eng::Trace::instance().events())
+        if (e.type == type) out.push_back(e.text(key));
+    return out;
+}
+
 int EngineFixture::countOf(const std::string& type, const std::string& key, const std::string& value) {
     int n = 0;
     for (auto& e : eng::Trace::instance().events())

@@ -43,6 +43,8 @@ protected:
     bool framesUntil(const std::function<bool()>& done, double wallSeconds = 10);
 
     static std::vector<eng::TraceEvent> eventsOf(const std::string& type);
+    /// The value of `key` in every event of `type` kept so far, in order.
+    static std::vector<std::string> textsOf(const std::string& type, const std::string& key);
     static int countOf(const std::string& type, const std::string& key = "", const std::string& value = "");
 
     std::filesystem::path dir;

@@ -27,11 +27,7 @@ protected:
         view->setFrameSize({960, pixels});
         eng::Director::instance().setOpenGLView(std::move(view));
     }
-    static std::vector<std::string> logLines() {
-        std::vector<std::string> out;
-        for (auto& e : eventsOf("log")) out.push_back(e.text("text"));
-        return out;
-    }
+    static std::vector<std::string> logLines() { return textsOf("log", "text"); }
     static bool logged(const std::string& line) {
         for (auto& l : logLines())
             if (l == line) return true;

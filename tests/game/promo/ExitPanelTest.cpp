@@ -62,11 +62,7 @@ protected:
         for (auto& e : eventsOf("timeline")) n += e.text("file") == file && e.text("anim") == anim;
         return n;
     }
-    static std::vector<std::string> urls() {
-        std::vector<std::string> out;
-        for (auto& e : eventsOf("url")) out.push_back(e.text("url"));
-        return out;
-    }
+    static std::vector<std::string> urls() { return textsOf("url", "url"); }
 
     PanelHost* host = nullptr;
     Menu* menu = nullptr;

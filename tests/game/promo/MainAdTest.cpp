@@ -84,11 +84,7 @@ protected:
         return n;
     }
     static std::size_t mark() { return Trace::instance().events().size(); }
-    static std::vector<std::string> urls() {
-        std::vector<std::string> out;
-        for (auto& e : eventsOf("url")) out.push_back(e.text("url"));
-        return out;
-    }
+    static std::vector<std::string> urls() { return textsOf("url", "url"); }
 
     MenuHost* host = nullptr;
     mainAd* panel = nullptr;
