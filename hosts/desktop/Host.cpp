@@ -159,11 +159,21 @@ int Host::launch() {
 
     SDL_Renderer* target = nullptr;
     if (options_.headless) {
-        // No video subsystem at all: nothing here may need a display.
+        // Nothing here may need a display: GL ES draws into EGL surfaces in memory.
+        std::string why;
+        const RenderPath path = options_.renderer.value_or(RenderPath::gles);
         offscreen_ = std::make_unique<OffscreenCanvas>();
-        if (!offscreen_->create(options_.width, options_.height)) {
-            std::fprintf(stderr, "cannot make an offscreen frame: %s\n", SDL_GetError());
-            return 1;
+        if (!offscreen_->create(options_.width, options_.height, path, why)) {
+            if (options_.renderer) {
+                std::fprintf(stderr, "cannot draw with %s: %s\n", renderPathName(path), why.c_str());
+                return 1;
+            }
+            eng::log("drawing with software: %s", why.c_str());
+            offscreen_ = std::make_unique<OffscreenCanvas>();
+            if (!offscreen_->create(options_.width, options_.height, RenderPath::software, why)) {
+                std::fprintf(stderr, "cannot make an offscreen frame: %s\n", why.c_str());
+                return 1;
+            }
         }
         target = offscreen_->renderer();
     } else {
@@ -173,10 +183,7 @@ int Host::launch() {
         }
         sdl_ = true;
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        window_ = SDL_CreateWindow("Braidora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                                   options_.height, SDL_WINDOW_RESIZABLE);
-        if (window_) windowRenderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (window_ && !windowRenderer_) windowRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        openWindow();
         if (!windowRenderer_) {
             std::fprintf(stderr, "cannot open a window (%s); try --headless\n", SDL_GetError());
             return 1;
@@ -386,6 +393,37 @@ int Host::loop() {
     }
     played();
     return 0;
+}
+
+void Host::openWindow() {
+    const Uint32 flags = SDL_WINDOW_RESIZABLE;
+    auto tryPath = [&](RenderPath path) {
+        if (path == RenderPath::gles) {
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+            SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        }
+        window_ = SDL_CreateWindow("Braidora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                                   options_.height, flags | (path == RenderPath::gles ? SDL_WINDOW_OPENGL : 0));
+        if (window_)
+            windowRenderer_ = SDL_CreateRenderer(
+                window_, -1, path == RenderPath::gles ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE);
+        if (!windowRenderer_ && window_) {
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+        }
+        return windowRenderer_ != nullptr;
+    };
+    if (options_.renderer) {
+        tryPath(*options_.renderer);
+        return;
+    }
+    if (!tryPath(RenderPath::gles)) {
+        eng::log("drawing with software: no OpenGL ES 2 renderer in the window (%s)", SDL_GetError());
+        tryPath(RenderPath::software);
+    }
 }
 
 void Host::played() {

@@ -68,6 +68,8 @@ private:    /// Window events: touches from the mouse, keys, resizes, minimising
     /// After a frame: false (and the failure said) once the watch has found a fault.
     bool watched();
     void played();
+    /// The window and its renderer on the path asked for (GL ES first when none is).
+    void openWindow();
     /// The script a recording opens with: how to play it back to the same trace.
     std::string recordingHeader() const;
     /// Writes the recording so far (every second of play, and at the end), so a crash loses little.

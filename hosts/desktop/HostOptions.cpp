@@ -42,7 +42,7 @@ const char* HostOptions::usage() {
     return "usage: braidora [--headless] [--script FILE] [--seconds N] [--trace FILE] [--writable DIR]\n"
            "                [--assets DIR] [--seed N] [--scene NAME] [--window WxH] [--banner PX]\n"
            "                [--interstitial S] [--promo-server URL] [--record FILE] [--trace-events FILE]\n"
-           "                [--monkey SEED] [--watch] [--lookups FILE] [--help]";
+           "                [--monkey SEED] [--watch] [--lookups FILE] [--renderer gles|software] [--help]";
 }
 
 std::string HostOptions::helpText() {
@@ -63,6 +63,9 @@ std::string HostOptions::helpText() {
            "  --assets DIR     the game data (default: assets next to the program's folder)\n"
            "  --seed N         seed of the game's random numbers (default 1, window and headless alike)\n"
            "  --scene NAME     the screen the consent scene hands over to instead of the splash\n"
+           "  --renderer PATH  draw with gles (OpenGL ES 2, as a phone does; headless on Mesa's EGL) or\n"
+           "                   software (SDL's software renderer); default gles where a GL ES context\n"
+           "                   can be had, else software with a log line saying why\n"
            "  --window WxH     frame size in pixels (default 960x640; the window can be resized)\n"
            "  --banner PX      banner height the Android stand-in reports, 0 to 8192 pixels (default:\n"
            "                   a tenth of the window height; 0: the banner never answers)\n"
@@ -109,7 +112,7 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
         static const char* const withValue[] = {"--script", "--seconds", "--trace", "--writable", "--assets",
                                                 "--seed",   "--scene",   "--window", "--banner",
                                                 "--interstitial", "--promo-server", "--record", "--trace-events",
-                                                "--monkey", "--lookups"};
+                                                "--monkey", "--lookups", "--renderer"};
         bool known = false;
         for (const char* o : withValue) known = known || opt == o;
         if (!known) {
@@ -171,6 +174,12 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
                 return false;
             }
             out.banner = static_cast<int>(px);
+        } else if (opt == "--renderer") {
+            out.renderer = renderPathNamed(value);
+            if (!out.renderer) {
+                error = "--renderer needs gles or software, not '" + std::string(value) + "'";
+                return false;
+            }
         } else if (opt == "--interstitial") {
             if (!number(value, out.interstitial)) {
                 error = "--interstitial needs a number of seconds, not '" + std::string(value) + "'";

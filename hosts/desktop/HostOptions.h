@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "hosts/desktop/RenderPath.h"
+
 class HostOptions {
 public:
     bool headless = false;
@@ -23,6 +25,7 @@ public:
     std::optional<int> banner;  ///< banner height reported in pixels (unset: a tenth of the window; 0: none)
     double interstitial = 2;    ///< headless: seconds the interstitial stays up (negative: never shown)
     std::string promoServer;    ///< server of the promotion feeds and pictures ("" the build's addresses)
+    std::optional<RenderPath> renderer;  ///< the path that draws (unset: GL ES where it can be had)
     std::string lookups;        ///< file listing every name the run's checked lookups found ("" none)
 
     /// False with `error` set for an unknown option, a missing or malformed value.

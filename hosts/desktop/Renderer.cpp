@@ -157,6 +157,7 @@ void Renderer::draw(const eng::Node* root, int fadeOpacity) {
     SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(target_, 0, 0, 0, 255);
     SDL_RenderClear(target_);
+    drawCalls_ = 0;
 
     if (root) {
         std::vector<Item> items;
@@ -169,13 +170,32 @@ void Renderer::draw(const eng::Node* root, int fadeOpacity) {
             else if (auto* sprite = dynamic_cast<const eng::Sprite*>(item.node))
                 drawSprite(*sprite, item);
         }
+        flush();
     }
 
     if (fadeOpacity > 0) {
         SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(target_, 0, 0, 0, static_cast<Uint8>(std::clamp(fadeOpacity, 0, 255)));
         SDL_RenderFillRect(target_, nullptr);
+        ++drawCalls_;
     }
+}
+
+void Renderer::batchFor(SDL_Texture* texture) {
+    // Every picture is drawn with alpha blending, so the texture alone ends a run.
+    if (texture != batchTexture_) flush();
+    batchTexture_ = texture;
+}
+
+void Renderer::flush() {
+    if (!vertices_.empty() && batchTexture_) {
+        SDL_RenderGeometry(target_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
+                           indices_.data(), static_cast<int>(indices_.size()));
+        ++drawCalls_;
+    }
+    vertices_.clear();
+    indices_.clear();
+    batchTexture_ = nullptr;
 }
 
 void Renderer::clipEdge(std::vector<ClipPoint>& poly, std::vector<ClipPoint>& scratch, bool alongX, double bound, bool below) {
@@ -263,13 +283,38 @@ void Renderer::drawSprite(const eng::Sprite& sprite, const Item& item) {
         v[k].color = colour;
         v[k].tex_coord = uv[k];
     }
-    vertices_.clear();
-    indices_.clear();
+    batchFor(pixels);
     if (!addQuad(v) && reported_.insert("size:" + texture->path).second)
         eng::log("picture %s is scaled beyond any screen; it is not drawn", texture->path.c_str());
-    if (!vertices_.empty())
-        SDL_RenderGeometry(target_, pixels, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                           static_cast<int>(indices_.size()));
+}
+
+bool Renderer::upright(const SDL_Vertex q[4]) {
+    // Lower left, lower right, upper left, upper right on the pixel grid's own axes, the
+    // picture the same way up: SDL's software renderer draws such a pair of triangles as
+    // one copied rectangle, from the corners' texture coordinates.
+    return q[0].position.y == q[1].position.y && q[2].position.y == q[3].position.y &&
+           q[0].position.x == q[2].position.x && q[1].position.x == q[3].position.x &&
+           q[0].position.x < q[1].position.x && q[2].position.y < q[0].position.y &&
+           q[0].tex_coord.x < q[1].tex_coord.x && q[2].tex_coord.y < q[0].tex_coord.y &&
+           q[0].tex_coord.x == q[2].tex_coord.x && q[1].tex_coord.x == q[3].tex_coord.x &&
+           q[0].tex_coord.y == q[1].tex_coord.y && q[2].tex_coord.y == q[3].tex_coord.y;
+}
+
+void Renderer::addUpright(const SDL_Vertex q[4]) {
+    const int base = static_cast<int>(vertices_.size());
+    vertices_.insert(vertices_.end(), q, q + 4);
+    for (int k : {0, 1, 2, 1, 3, 2}) indices_.push_back(base + k);
+}
+
+void Renderer::addTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+    // Corners of their own, shared with no other triangle: SDL's software renderer takes
+    // two triangles sharing two corners that line up with the pixel grid for a copied
+    // rectangle, which for a turned, flipped or cut quad is the wrong picture.
+    const int base = static_cast<int>(vertices_.size());
+    vertices_.push_back(a);
+    vertices_.push_back(b);
+    vertices_.push_back(c);
+    for (int k = 0; k < 3; ++k) indices_.push_back(base + k);
 }
 
 bool Renderer::addQuad(const SDL_Vertex q[4]) {
@@ -280,14 +325,35 @@ bool Renderer::addQuad(const SDL_Vertex q[4]) {
         if (!(std::fabs(x) < kAbsurd + w && std::fabs(y) < kAbsurd + h)) return false;  // NaN too
         inside = inside && x >= 0 && x <= w && y >= 0 && y <= h;
     }
-    const int base = static_cast<int>(vertices_.size());
-    if (inside) {
-        vertices_.insert(vertices_.end(), q, q + 4);
-        for (int k : {0, 1, 2, 1, 3, 2}) indices_.push_back(base + k);
+    if (upright(q)) {
+        if (inside) {
+            addUpright(q);
+            return true;
+        }
+        // Cut to the frame as a rectangle, the picture cut with it, so it stays one
+        // upright quad (the software renderer allocates the whole box it is asked to draw).
+        const float x0 = q[0].position.x, x1 = q[1].position.x, yTop = q[2].position.y, yBottom = q[0].position.y;
+        const float cx0 = std::max(x0, 0.f), cx1 = std::min(x1, w);
+        const float cTop = std::max(yTop, 0.f), cBottom = std::min(yBottom, h);
+        if (!(cx0 < cx1 && cTop < cBottom)) return true;  // wholly off the frame
+        const float u0 = q[0].tex_coord.x, u1 = q[1].tex_coord.x, vTop = q[2].tex_coord.y, vBottom = q[0].tex_coord.y;
+        auto lerp = [](float a, float b, float t) { return a + (b - a) * t; };
+        const float cu0 = lerp(u0, u1, (cx0 - x0) / (x1 - x0)), cu1 = lerp(u0, u1, (cx1 - x0) / (x1 - x0));
+        const float cvTop = lerp(vTop, vBottom, (cTop - yTop) / (yBottom - yTop));
+        const float cvBottom = lerp(vTop, vBottom, (cBottom - yTop) / (yBottom - yTop));
+        const SDL_Vertex cut[4] = {{{cx0, cBottom}, q[0].color, {cu0, cvBottom}},
+                                   {{cx1, cBottom}, q[0].color, {cu1, cvBottom}},
+                                   {{cx0, cTop}, q[0].color, {cu0, cvTop}},
+                                   {{cx1, cTop}, q[0].color, {cu1, cvTop}}};
+        addUpright(cut);
         return true;
     }
-    // The software renderer allocates the whole box of what it is asked to draw: give
-    // it only the part on the frame (corners in drawing order around the quad).
+    if (inside) {
+        addTriangle(q[0], q[1], q[2]);
+        addTriangle(q[1], q[3], q[2]);
+        return true;
+    }
+    // Cut to the frame (corners in drawing order around the quad), then a fan.
     clip_.clear();
     for (int k : {0, 1, 3, 2})
         clip_.push_back({q[k].position.x, q[k].position.y, q[k].tex_coord.x, q[k].tex_coord.y});
@@ -296,18 +362,11 @@ bool Renderer::addQuad(const SDL_Vertex q[4]) {
     clipEdge(clip_, scratch_, false, 0, false);
     clipEdge(clip_, scratch_, false, h, true);
     if (clip_.size() < 3) return true;  // wholly off the frame: nothing to draw
-    for (const ClipPoint& p : clip_) {
-        SDL_Vertex vertex;
-        vertex.position = {static_cast<float>(p.x), static_cast<float>(p.y)};
-        vertex.color = q[0].color;
-        vertex.tex_coord = {static_cast<float>(p.u), static_cast<float>(p.v)};
-        vertices_.push_back(vertex);
-    }
-    for (int k = 1; k + 1 < static_cast<int>(clip_.size()); ++k) {
-        indices_.push_back(base);
-        indices_.push_back(base + k);
-        indices_.push_back(base + k + 1);
-    }
+    auto vertex = [&](const ClipPoint& p) {
+        return SDL_Vertex{{static_cast<float>(p.x), static_cast<float>(p.y)}, q[0].color,
+                          {static_cast<float>(p.u), static_cast<float>(p.v)}};
+    };
+    for (std::size_t k = 1; k + 1 < clip_.size(); ++k) addTriangle(vertex(clip_[0]), vertex(clip_[k]), vertex(clip_[k + 1]));
     return true;
 }
 
@@ -323,8 +382,7 @@ void Renderer::drawParticles(const eng::ParticleSystem& ps, const Item& item) {
     if (!pixels) pixels = softDot();
     if (!pixels) return;
 
-    vertices_.clear();
-    indices_.clear();
+    batchFor(pixels);
     static const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
     for (const eng::Particle& p : particles) {
         const float half = p.size / 2;
@@ -342,9 +400,6 @@ void Renderer::drawParticles(const eng::ParticleSystem& ps, const Item& item) {
         }
         addQuad(q);  // an absurd particle is left out, the others are drawn
     }
-    if (!vertices_.empty())
-        SDL_RenderGeometry(target_, pixels, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                           static_cast<int>(indices_.size()));
 }
 
 SDL_Texture* Renderer::pixelsFor(const std::string& path) {

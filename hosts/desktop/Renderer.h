@@ -48,6 +48,9 @@ public:
     void drawOverlay();
 
     SDL_Renderer* target() const { return target_; }
+    /// Draw calls of the last frame drawn: one per run of quads sharing a picture, and
+    /// the fade.
+    int drawCalls() const { return drawCalls_; }
 
     /// Decoded pictures held at once, in bytes (512 MiB): a picture larger is not
     /// drawn, and reaching it drops the others, which are decoded again as drawn.
@@ -80,6 +83,13 @@ private:
     /// Adds a quad (lower left, lower right, upper left, upper right in pixels) to the
     /// vertices to draw, cut to the frame; false, adding nothing, for absurd corners.
     bool addQuad(const SDL_Vertex q[4]);
+    static bool upright(const SDL_Vertex q[4]);
+    void addUpright(const SDL_Vertex q[4]);
+    void addTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
+    /// Quads that follow are drawn with `texture`: a different one draws what is batched.
+    void batchFor(SDL_Texture* texture);
+    /// Draws the batched quads in one call.
+    void flush();
     void dropPictures();
     /// Keeps only the decoded pictures the tree under `root` shows or may show.
     void keepOnly(const eng::Node* root);
@@ -119,6 +129,8 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<ClipPoint> clip_, scratch_;
+    SDL_Texture* batchTexture_ = nullptr;  // what the batched vertices are drawn with
+    int drawCalls_ = 0;
     int w_ = 0, h_ = 0;
     float designW_ = 960, designH_ = 640;
 };

@@ -1,0 +1,9 @@
+#include "hosts/desktop/RenderPath.h"
+
+const char* renderPathName(RenderPath path) { return path == RenderPath::gles ? "gles" : "software"; }
+
+std::optional<RenderPath> renderPathNamed(std::string_view name) {
+    if (name == "gles") return RenderPath::gles;
+    if (name == "software") return RenderPath::software;
+    return std::nullopt;
+}
