@@ -183,8 +183,13 @@ void Renderer::draw(const eng::Node* root, int fadeOpacity) {
 
 void Renderer::batchFor(SDL_Texture* texture) {
     // Every picture is drawn with alpha blending, so the texture alone ends a run.
-    if (texture != batchTexture_) flush();
+    if (texture == batchTexture_) return;
+    flush();
     batchTexture_ = texture;
+    int tw = 1, th = 1;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    batchW_ = std::max(tw, 1);
+    batchH_ = std::max(th, 1);
 }
 
 void Renderer::flush() {
@@ -197,28 +202,6 @@ void Renderer::flush() {
     indices_.clear();
     batchTexture_ = nullptr;
 }
-
-void Renderer::clipEdge(std::vector<ClipPoint>& poly, std::vector<ClipPoint>& scratch, bool alongX, double bound, bool below) {
-    scratch.clear();
-    auto inside = [&](const ClipPoint& p) {
-        const double c = alongX ? p.x : p.y;
-        return below ? c <= bound : c >= bound;
-    };
-    for (std::size_t i = 0; i < poly.size(); ++i) {
-        const ClipPoint& a = poly[i];
-        const ClipPoint& b = poly[(i + 1) % poly.size()];
-        const bool ina = inside(a), inb = inside(b);
-        if (ina) scratch.push_back(a);
-        if (ina != inb) {
-            const double ca = alongX ? a.x : a.y, cb = alongX ? b.x : b.y;
-            const double t = (bound - ca) / (cb - ca);
-            scratch.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.u + (b.u - a.u) * t,
-                               a.v + (b.v - a.v) * t});
-        }
-    }
-    poly.swap(scratch);
-}
-
 
 void Renderer::drawOverlay() {
     if (!overlay_) return;
@@ -325,48 +308,62 @@ bool Renderer::addQuad(const SDL_Vertex q[4]) {
         if (!(std::fabs(x) < kAbsurd + w && std::fabs(y) < kAbsurd + h)) return false;  // NaN too
         inside = inside && x >= 0 && x <= w && y >= 0 && y <= h;
     }
-    if (upright(q)) {
-        if (inside) {
-            addUpright(q);
-            return true;
-        }
-        // Cut to the frame as a rectangle, the picture cut with it, so it stays one
-        // upright quad (the software renderer allocates the whole box it is asked to draw).
-        const float x0 = q[0].position.x, x1 = q[1].position.x, yTop = q[2].position.y, yBottom = q[0].position.y;
-        const float cx0 = std::max(x0, 0.f), cx1 = std::min(x1, w);
-        const float cTop = std::max(yTop, 0.f), cBottom = std::min(yBottom, h);
-        if (!(cx0 < cx1 && cTop < cBottom)) return true;  // wholly off the frame
-        const float u0 = q[0].tex_coord.x, u1 = q[1].tex_coord.x, vTop = q[2].tex_coord.y, vBottom = q[0].tex_coord.y;
-        auto lerp = [](float a, float b, float t) { return a + (b - a) * t; };
-        const float cu0 = lerp(u0, u1, (cx0 - x0) / (x1 - x0)), cu1 = lerp(u0, u1, (cx1 - x0) / (x1 - x0));
-        const float cvTop = lerp(vTop, vBottom, (cTop - yTop) / (yBottom - yTop));
-        const float cvBottom = lerp(vTop, vBottom, (cBottom - yTop) / (yBottom - yTop));
-        const SDL_Vertex cut[4] = {{{cx0, cBottom}, q[0].color, {cu0, cvBottom}},
-                                   {{cx1, cBottom}, q[0].color, {cu1, cvBottom}},
-                                   {{cx0, cTop}, q[0].color, {cu0, cvTop}},
-                                   {{cx1, cTop}, q[0].color, {cu1, cvTop}}};
-        addUpright(cut);
-        return true;
-    }
     if (inside) {
-        addTriangle(q[0], q[1], q[2]);
-        addTriangle(q[1], q[3], q[2]);
+        if (upright(q)) {
+            addUpright(q);
+        } else {
+            addTriangle(q[0], q[1], q[2]);
+            addTriangle(q[1], q[3], q[2]);
+        }
         return true;
     }
-    // Cut to the frame (corners in drawing order around the quad), then a fan.
-    clip_.clear();
-    for (int k : {0, 1, 3, 2})
-        clip_.push_back({q[k].position.x, q[k].position.y, q[k].tex_coord.x, q[k].tex_coord.y});
-    clipEdge(clip_, scratch_, true, 0, false);
-    clipEdge(clip_, scratch_, true, w, true);
-    clipEdge(clip_, scratch_, false, 0, false);
-    clipEdge(clip_, scratch_, false, h, true);
-    if (clip_.size() < 3) return true;  // wholly off the frame: nothing to draw
-    auto vertex = [&](const ClipPoint& p) {
-        return SDL_Vertex{{static_cast<float>(p.x), static_cast<float>(p.y)}, q[0].color,
-                          {static_cast<float>(p.u), static_cast<float>(p.v)}};
+    // Partly off the frame: only the part of the picture that can show is drawn, cut
+    // along whole texels of the picture. The software renderer keeps a corner's texture
+    // coordinates in whole texels, so a cut between them would move the picture by up to
+    // a texel, as far as a texel is magnified; cut on them, the quad sticks out of the
+    // frame by less than a texel and the renderer's own clipping takes the rest.
+    // In the quad's own terms a point is P0 + a (P1 - P0) + b (P2 - P0).
+    const double ex = q[1].position.x - q[0].position.x, ey = q[1].position.y - q[0].position.y;
+    const double fx = q[2].position.x - q[0].position.x, fy = q[2].position.y - q[0].position.y;
+    const double det = ex * fy - ey * fx;
+    if (!(std::fabs(det) > 1e-9)) return true;  // no area
+    double aLow = 1, aHigh = 0, bLow = 1, bHigh = 0;
+    for (auto [px, py] : {std::pair{0.0, 0.0}, {w, 0.0}, {0.0, h}, {w, h}}) {
+        const double dx = px - q[0].position.x, dy = py - q[0].position.y;
+        const double a = (dx * fy - dy * fx) / det, b = (ex * dy - ey * dx) / det;
+        aLow = std::min(aLow, a), aHigh = std::max(aHigh, a), bLow = std::min(bLow, b), bHigh = std::max(bHigh, b);
+    }
+    aLow = std::max(aLow, 0.0), aHigh = std::min(aHigh, 1.0), bLow = std::max(bLow, 0.0), bHigh = std::min(bHigh, 1.0);
+    if (!(aLow < aHigh && bLow < bHigh)) return true;  // wholly off the frame
+    // Out to whole texels, within the quad's own part of the picture.
+    const double s0 = q[0].tex_coord.x * batchW_, s1 = q[1].tex_coord.x * batchW_;
+    const double t0 = q[0].tex_coord.y * batchH_, t2 = q[2].tex_coord.y * batchH_;
+    auto widen = [](double& low, double& high, double from, double to) {
+        if (from == to) return;
+        const double lo = from + (to - from) * low, hi = from + (to - from) * high;
+        const double snappedLo = from < to ? std::floor(lo) : std::ceil(lo);
+        const double snappedHi = from < to ? std::ceil(hi) : std::floor(hi);
+        low = std::clamp((snappedLo - from) / (to - from), 0.0, low);
+        high = std::clamp((snappedHi - from) / (to - from), high, 1.0);
     };
-    for (std::size_t k = 1; k + 1 < clip_.size(); ++k) addTriangle(vertex(clip_[0]), vertex(clip_[k]), vertex(clip_[k + 1]));
+    widen(aLow, aHigh, s0, s1);
+    widen(bLow, bHigh, t0, t2);
+    auto corner = [&](double a, double b) {
+        SDL_Vertex v;
+        v.position = {static_cast<float>(q[0].position.x + a * ex + b * fx),
+                      static_cast<float>(q[0].position.y + a * ey + b * fy)};
+        v.color = q[0].color;
+        v.tex_coord = {static_cast<float>((s0 + (s1 - s0) * a) / batchW_),
+                       static_cast<float>((t0 + (t2 - t0) * b) / batchH_)};
+        return v;
+    };
+    const SDL_Vertex cut[4] = {corner(aLow, bLow), corner(aHigh, bLow), corner(aLow, bHigh), corner(aHigh, bHigh)};
+    if (upright(cut)) {
+        addUpright(cut);
+    } else {
+        addTriangle(cut[0], cut[1], cut[2]);
+        addTriangle(cut[1], cut[3], cut[2]);
+    }
     return true;
 }
 
@@ -420,6 +417,7 @@ SDL_Texture* Renderer::pixelsFor(const std::string& path) {
         if (!budgetReported_)
             eng::log("decoded pictures would pass %zu KiB; they are decoded again as they are drawn", budget_ >> 10);
         budgetReported_ = true;
+        flush();  // what is batched is drawn before its pictures go
         dropPictures();
     }
     SDL_Texture* tex = nullptr;

@@ -64,13 +64,6 @@ private:
         float z;        // global z-order
     };
 
-    struct ClipPoint {
-        double x, y, u, v;
-    };
-    /// Keeps the part of the convex polygon on the inner side of one edge of the frame.
-    static void clipEdge(std::vector<ClipPoint>& poly, std::vector<ClipPoint>& scratch, bool alongX, double bound,
-                         bool below);
-
     void collect(const eng::Node* node, const eng::Transform& parentWorld, float parentOpacity,
                  std::vector<Item>& out) const;
     void drawSprite(const eng::Sprite& sprite, const Item& item);
@@ -128,8 +121,8 @@ private:
     // Reused from frame to frame, so drawing allocates nothing once warmed up.
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
-    std::vector<ClipPoint> clip_, scratch_;
     SDL_Texture* batchTexture_ = nullptr;  // what the batched vertices are drawn with
+    int batchW_ = 1, batchH_ = 1;          // its size in texels
     int drawCalls_ = 0;
     int w_ = 0, h_ = 0;
     float designW_ = 960, designH_ = 640;

@@ -29,7 +29,8 @@ constexpr Color3B kTintRed{255, 0, 0}, kTintBlue{0, 0, 255};
 
 }  // namespace
 
-class RendererTest : public EngineFixture {
+// Every case on both paths: the GL ES one a phone draws with and the software one.
+class RendererTest : public EngineFixture, public testing::WithParamInterface<RenderPath> {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
@@ -40,7 +41,8 @@ protected:
         l->init();
         layer = l.get();
         scene->addChild(l);
-        ASSERT_TRUE(canvas.create(960, 640));
+        std::string why;
+        ASSERT_TRUE(canvas.create(960, 640, GetParam(), why)) << why;
         renderer = std::make_unique<Renderer>(canvas.renderer());
     }
 
@@ -73,7 +75,7 @@ protected:
     std::unique_ptr<Renderer> renderer;
 };
 
-TEST_F(RendererTest, ScreenshotHasTheFrameSizeAndShowsTheSceneStretched) {
+TEST_P(RendererTest, ScreenshotHasTheFrameSizeAndShowsTheSceneStretched) {
     sprite("white.png", {240, 160}, kTintRed);  // lower-left quarter of the design
     struct Case {
         int w, h;
@@ -81,12 +83,12 @@ TEST_F(RendererTest, ScreenshotHasTheFrameSizeAndShowsTheSceneStretched) {
     for (Case c : {Case{960, 640}, Case{480, 320}, Case{300, 500}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         OffscreenCanvas target;
-        ASSERT_TRUE(target.create(c.w, c.h));
+        std::string why;
+        ASSERT_TRUE(target.create(c.w, c.h, GetParam(), why)) << why;
         Renderer r(target.renderer());
         r.draw(scene.get(), 0);
         std::string file = std::string(HOST_TEST_OUTPUT) + "/renderer-" + std::to_string(c.w) + "x" +
-                           std::to_string(c.h) + ".png";
-        std::string why;
+                           std::to_string(c.h) + "-" + renderPathName(GetParam()) + ".png";
         ASSERT_TRUE(FrameWriter::write(target.renderer(), file, why)) << why;
 
         PixelProbe shot = PixelProbe::load(file);
@@ -101,7 +103,7 @@ TEST_F(RendererTest, ScreenshotHasTheFrameSizeAndShowsTheSceneStretched) {
     }
 }
 
-TEST_F(RendererTest, GlobalZOrderWinsOverLocalZOrderWhichWinsOverTreeOrder) {
+TEST_P(RendererTest, GlobalZOrderWinsOverLocalZOrderWhichWinsOverTreeOrder) {
     struct Case {
         const char* name;
         int redLocal;
@@ -128,7 +130,7 @@ TEST_F(RendererTest, GlobalZOrderWinsOverLocalZOrderWhichWinsOverTreeOrder) {
     }
 }
 
-TEST_F(RendererTest, ChildrenBelowZeroDrawUnderTheirParentTheRestOver) {
+TEST_P(RendererTest, ChildrenBelowZeroDrawUnderTheirParentTheRestOver) {
     Sprite* parent = sprite("white.png", {480, 320}, kTintBlue);
     auto under = Sprite::create("white.png");
     under->setColor(kTintRed);
@@ -139,7 +141,7 @@ TEST_F(RendererTest, ChildrenBelowZeroDrawUnderTheirParentTheRestOver) {
     EXPECT_EQ(at(frame(), 480, 320), "255,0,0");
 }
 
-TEST_F(RendererTest, HiddenNodeHidesItsWholeSubtree) {
+TEST_P(RendererTest, HiddenNodeHidesItsWholeSubtree) {
     auto group = Node::create();
     layer->addChild(group);
     sprite("white.png", {300, 300}, kTintRed, group.get());
@@ -150,7 +152,7 @@ TEST_F(RendererTest, HiddenNodeHidesItsWholeSubtree) {
     EXPECT_EQ(at(p, 600, 300), "0,0,255");
 }
 
-TEST_F(RendererTest, OpacityCascadesToChildrenButTintDoesNot) {
+TEST_P(RendererTest, OpacityCascadesToChildrenButTintDoesNot) {
     Sprite* parent = sprite("white.png", {300, 300}, kTintBlue);
     parent->setOpacity(128);
     auto child = Sprite::create("white.png");
@@ -161,7 +163,7 @@ TEST_F(RendererTest, OpacityCascadesToChildrenButTintDoesNot) {
     EXPECT_EQ(at(p, 600, 300), "128,128,128") << "half transparent white over black, not blue";
 }
 
-TEST_F(RendererTest, PictureRowsRunDownwardsAndTheTextureRectPicksAPart) {
+TEST_P(RendererTest, PictureRowsRunDownwardsAndTheTextureRectPicksAPart) {
     sprite("split.png", {300, 300});
     Sprite* part = sprite("split.png", {600, 300});
     part->setTextureRect(Rect(0, 20, 40, 20));  // the lower half, counted from the top-left corner
@@ -173,7 +175,7 @@ TEST_F(RendererTest, PictureRowsRunDownwardsAndTheTextureRectPicksAPart) {
     EXPECT_EQ(at(p, 600, 315), "0,0,0") << "the sprite is as tall as its rect";
 }
 
-TEST_F(RendererTest, SpriteFollowsScaleAndRotationOfItsNodes) {
+TEST_P(RendererTest, SpriteFollowsScaleAndRotationOfItsNodes) {
     Sprite* s = sprite("white.png", {480, 320}, kTintRed);
     s->setScale(2);
     PixelProbe big = frame();
@@ -186,7 +188,7 @@ TEST_F(RendererTest, SpriteFollowsScaleAndRotationOfItsNodes) {
     EXPECT_EQ(at(turned, 480, 350), "0,0,0");
 }
 
-TEST_F(RendererTest, FadeDarkensEverything) {
+TEST_P(RendererTest, FadeDarkensEverything) {
     sprite("white.png", {480, 320}, kTintRed);
     EXPECT_EQ(at(frame(255), 480, 320), "0,0,0");
     EXPECT_EQ(at(frame(0), 480, 320), "255,0,0");
@@ -194,7 +196,7 @@ TEST_F(RendererTest, FadeDarkensEverything) {
     EXPECT_EQ(half, "127,0,0");
 }
 
-TEST_F(RendererTest, UndecodablePictureIsLoggedOnceAndDrawsNothing) {
+TEST_P(RendererTest, UndecodablePictureIsLoggedOnceAndDrawsNothing) {
     writeData("broken.png", testing_support::pngHeader(40, 40));  // the engine reads its size, nothing more
     Sprite* broken = sprite("broken.png", {300, 300});
     ASSERT_NE(broken->getTexture(), nullptr);
@@ -210,7 +212,7 @@ TEST_F(RendererTest, UndecodablePictureIsLoggedOnceAndDrawsNothing) {
     EXPECT_EQ(logged, 1);
 }
 
-TEST_F(RendererTest, PictureWrittenAgainIsShownAfreshOnceTheEngineDropsIt) {
+TEST_P(RendererTest, PictureWrittenAgainIsShownAfreshOnceTheEngineDropsIt) {
     picture("photo.png", kRed, kRed);
     Sprite* s = sprite("photo.png", {480, 320});
     EXPECT_EQ(at(frame(), 480, 320), "255,0,0");
@@ -220,7 +222,7 @@ TEST_F(RendererTest, PictureWrittenAgainIsShownAfreshOnceTheEngineDropsIt) {
     EXPECT_EQ(at(frame(), 480, 320), "0,0,255");
 }
 
-TEST_F(RendererTest, ParticlesAreDrawnAroundTheirEmitter) {
+TEST_P(RendererTest, ParticlesAreDrawnAroundTheirEmitter) {
     writeData("puff.plist",
               R"({"maxParticles": 40, "emissionRate": 200, "life": 5, "lifeVar": 0, "speed": 0, "speedVar": 0,
                   "startSize": 12, "endSize": 12, "gravity": [0, 0], "posVarX": 20, "posVarY": 20,
@@ -242,7 +244,7 @@ TEST_F(RendererTest, ParticlesAreDrawnAroundTheirEmitter) {
     EXPECT_EQ(far, 0);
 }
 
-TEST_F(RendererTest, OversizedSpritesAreCutToTheFrameAndAbsurdOnesLeftOut) {
+TEST_P(RendererTest, OversizedSpritesAreCutToTheFrameAndAbsurdOnesLeftOut) {
     // 40 x 40 scaled 200 times: 8000 points a side, its upper half red, its lower half blue.
     Sprite* big = sprite("split.png", {480, 320});
     big->setScale(200);
@@ -279,7 +281,7 @@ TEST_F(RendererTest, OversizedSpritesAreCutToTheFrameAndAbsurdOnesLeftOut) {
               1);
 }
 
-TEST_F(RendererTest, AParticleLargerThanTheFrameCoversItWithoutCrashing) {
+TEST_P(RendererTest, AParticleLargerThanTheFrameCoversItWithoutCrashing) {
     writeData("huge.plist",
               R"({"maxParticles": 1, "emissionRate": 100, "life": 5, "lifeVar": 0, "speed": 0, "speedVar": 0,
                   "startSize": 1e5, "endSize": 1e5, "gravity": [0, 0],
@@ -297,7 +299,7 @@ TEST_F(RendererTest, AParticleLargerThanTheFrameCoversItWithoutCrashing) {
 
 // What the renderer leaves out must not show: drawing those quads at alpha 0 by hand,
 // as every quad used to be drawn, leaves the frame byte for byte as it was.
-TEST_F(RendererTest, TransparentSubtreesAreLeftOutWithoutChangingAByte) {
+TEST_P(RendererTest, TransparentSubtreesAreLeftOutWithoutChangingAByte) {
     sprite("split.png", {480, 320}, {})->setScale(24, 16);  // the whole frame, two colours
     auto clear = Node::create();
     clear->setOpacity(0);
@@ -349,7 +351,7 @@ TEST_F(RendererTest, TransparentSubtreesAreLeftOutWithoutChangingAByte) {
 // A screen change empties the engine's pictures; decoded pixels the next screen shows
 // stay, its new ones are decoded while the fade still shows the old screen, and once
 // it stands alone only its own are held.
-TEST_F(RendererTest, PicturesOutliveAScreenChangeOnlyForTheScreenThatShowsThem) {
+TEST_P(RendererTest, PicturesOutliveAScreenChangeOnlyForTheScreenThatShowsThem) {
     picture("a.png", kRed, kRed);
     picture("b.png", kBlue, kBlue);
     picture("c.png", kWhite, kWhite);
@@ -394,7 +396,7 @@ TEST_F(RendererTest, PicturesOutliveAScreenChangeOnlyForTheScreenThatShowsThem) 
     EXPECT_EQ(at(p, 500, 320), "255,255,255");
 }
 
-TEST_F(RendererTest, DecodedPicturesStayWithinTheirBudget) {
+TEST_P(RendererTest, DecodedPicturesStayWithinTheirBudget) {
     // Each 40 x 40 picture is 6400 bytes decoded; the budget holds one of them.
     renderer->setPictureBudget(8000);
     sprite("white.png", {300, 300}, kTintBlue);
@@ -414,3 +416,6 @@ TEST_F(RendererTest, DecodedPicturesStayWithinTheirBudget) {
     EXPECT_EQ(countOf("log", "text", "picture " + (dir / "data" / "white.png").string() + " is too large to draw (40 x 40)"),
               1);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, RendererTest, testing::Values(RenderPath::gles, RenderPath::software),
+                         [](const testing::TestParamInfo<RenderPath>& info) { return renderPathName(info.param); });
