@@ -147,6 +147,58 @@ ShotComparison::Result ShotComparison::compare(const std::string& reference, con
     return r;
 }
 
+namespace {
+
+// Whether some pixel of `other` within `radius` of (x, y) is within `tolerance` of `p`'s.
+bool matched(const Picture& p, const Picture& other, int x, int y, int radius, int tolerance) {
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const int ox = x + dx, oy = y + dy;
+            if (ox < 0 || oy < 0 || ox >= other.w || oy >= other.h) continue;
+            int most = 0;
+            for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(p.at(x, y, c) - other.at(ox, oy, c)));
+            if (most <= tolerance) return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+ShotComparison::Result ShotComparison::compareFrames(const std::string& first, const std::string& second,
+                                                     const std::string& difference, const FrameOptions& o) {
+    Result r;
+    Picture a, b;
+    if (!load(first, a, r.why) || !load(second, b, r.why)) return r;
+    if (a.w != b.w || a.h != b.h) {
+        r.why = "the shots are " + std::to_string(a.w) + "x" + std::to_string(a.h) + " and " + std::to_string(b.w) +
+                "x" + std::to_string(b.h);
+        return r;
+    }
+    std::size_t differing = 0;
+    Picture diff = a;
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x) {
+            const bool red = !matched(a, b, x, y, o.radius, o.tolerance) || !matched(b, a, x, y, o.radius, o.tolerance);
+            differing += red;
+            const int grey = (a.at(x, y, 0) + a.at(x, y, 1) + a.at(x, y, 2)) / 9;
+            const std::size_t i = (static_cast<std::size_t>(y) * a.w + x) * 3;
+            diff.rgb[i] = red ? 255 : grey;
+            diff.rgb[i + 1] = red ? 0 : grey;
+            diff.rgb[i + 2] = red ? 0 : grey;
+        }
+    r.share = a.w * a.h > 0 ? static_cast<double>(differing) / (static_cast<double>(a.w) * a.h) : 0;
+    r.same = r.share <= o.share;
+    if (!r.same) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "%.3f%% of the pixels differ (%.3f%% allowed)", r.share * 100, o.share * 100);
+        r.why = buf;
+        std::string why;
+        if (!difference.empty() && save(diff, difference, why)) r.why += "; the difference: " + difference;
+        else if (!difference.empty()) r.why += "; " + why;
+    }
+    return r;
+}
+
 ShotComparison::Result ShotComparison::compare(const std::string& reference, const std::string& shot,
                                                const std::string& difference) {
     return compare(reference, shot, difference, Options{});

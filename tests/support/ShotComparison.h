@@ -21,6 +21,18 @@ public:
         std::string why;   ///< what differs, or why nothing could be compared
     };
 
+    /// Two shots of one frame drawn by two paths, at full size. Edges may fall a pixel
+    /// apart (one path rounds corners to whole pixels, the other does not), so a pixel
+    /// differs only when nothing within `radius` of it in the other shot is within
+    /// `tolerance`, both ways; the shots differ when more than `share` of the pixels do.
+    struct FrameOptions {
+        int radius = 1;
+        int tolerance = 24;     ///< of 255, per channel
+        double share = 0.01;    ///< of the pixels
+    };
+    static Result compareFrames(const std::string& a, const std::string& b, const std::string& difference,
+                                const FrameOptions& options);
+
     /// `shot` (full size) against `reference` (reduced); writes `difference` when they differ.
     static Result compare(const std::string& reference, const std::string& shot, const std::string& difference,
                           const Options& options);
