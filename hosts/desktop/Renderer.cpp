@@ -422,8 +422,20 @@ SDL_Texture* Renderer::pixelsFor(const std::string& path) {
     }
     SDL_Texture* tex = nullptr;
     ++decodes_;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(target_, &info);
+    if (largest_ > 0 && (info.max_texture_width == 0 || info.max_texture_width > largest_))
+        info.max_texture_width = info.max_texture_height = largest_;
     if (SDL_Surface* s = IMG_Load(path.c_str())) {
-        tex = SDL_CreateTextureFromSurface(target_, s);
+        // A GL ES driver takes no texture beyond its largest (GL_MAX_TEXTURE_SIZE).
+        if ((info.max_texture_width > 0 && s->w > info.max_texture_width) ||
+            (info.max_texture_height > 0 && s->h > info.max_texture_height)) {
+            if (reported_.insert(path).second)
+                eng::log("picture %s is %d x %d, larger than the renderer's largest texture (%d x %d); it is not drawn",
+                         path.c_str(), s->w, s->h, info.max_texture_width, info.max_texture_height);
+        } else {
+            tex = SDL_CreateTextureFromSurface(target_, s);
+        }
         bytes = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4;
         SDL_FreeSurface(s);
     }

@@ -55,6 +55,9 @@ public:
     /// Decoded pictures held at once, in bytes (512 MiB): a picture larger is not
     /// drawn, and reaching it drops the others, which are decoded again as drawn.
     void setPictureBudget(std::size_t bytes) { budget_ = bytes; }
+    /// The largest texture side taken, when below the renderer's own (a phone's GPU may
+    /// take no more than 4096 texels a side; this machine's takes 16384).
+    void setLargestTexture(int side) { largest_ = side; }
 
 private:
     struct Item {
@@ -124,6 +127,7 @@ private:
     SDL_Texture* batchTexture_ = nullptr;  // what the batched vertices are drawn with
     int batchW_ = 1, batchH_ = 1;          // its size in texels
     int drawCalls_ = 0;
+    int largest_ = 0;  // 0: the renderer's own limit
     int w_ = 0, h_ = 0;
     float designW_ = 960, designH_ = 640;
 };

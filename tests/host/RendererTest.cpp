@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <fstream>
+#include <limits>
 #include <memory>
 
 #include "engine/base/Trace.h"
@@ -415,6 +417,83 @@ TEST_P(RendererTest, DecodedPicturesStayWithinTheirBudget) {
     EXPECT_EQ(at(frame(), 480, 500), "0,0,0");
     EXPECT_EQ(countOf("log", "text", "picture " + (dir / "data" / "white.png").string() + " is too large to draw (40 x 40)"),
               1);
+}
+
+// Pictures and sprites no frame can draw: each is left out with one log line naming
+// it, and the rest of the frame is drawn, frame after frame.
+TEST_P(RendererTest, BadPicturesAndSpritesAreLeftOutWithALineAndTheFrameGoesOn) {
+    const std::string data = (dir / "data").string();
+    writeData("text.png", "this is not a picture");
+    {
+        std::ifstream in(data + "/white.png", std::ios::binary);
+        std::string png{std::istreambuf_iterator<char>(in), {}};
+        writeData("truncated.png", png.substr(0, png.size() / 2));
+    }
+    writeData("huge.png", testing_support::pngHeader(16384, 16384));
+    {
+        SDL_Surface* wide = SDL_CreateRGBSurfaceWithFormat(0, 4097, 40, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(wide, nullptr, 0xffffffff);
+        ASSERT_EQ(IMG_SavePNG(wide, (data + "/wide.png").c_str()), 0);
+        SDL_FreeSurface(wide);
+        FileUtils::instance().setDefaultRoot(data);  // the game data is indexed again
+    }
+    struct Case {
+        const char* picture;
+        float scale;
+        std::string line;  // "" : drawn
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"text.png", 1, "text.png is not a readable PNG"},
+        {"truncated.png", 1, "truncated.png cannot be decoded"},
+        {"white.png", 1, ""},
+        {"huge.png", 1, "huge.png is too large to draw (16384 x 16384)"},
+        {"white.png", nan, "white.png is scaled beyond any screen"},
+        {"white.png", 1e30f, "white.png is scaled beyond any screen"},
+        {"wide.png", 1, "wide.png is 4097 x 40, larger than the renderer's largest texture (4096 x 4096)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.picture) + " at scale " + std::to_string(c.scale));
+        scene = Scene::create();
+        auto l = std::make_shared<Layer>();
+        l->init();
+        layer = l.get();
+        scene->addChild(l);
+        TextureCache::instance().removeAllTextures();
+        renderer = std::make_unique<Renderer>(canvas.renderer());
+        renderer->setLargestTexture(4096);  // as many a phone's GPU
+        Trace::instance().clear();
+        Sprite* bad = sprite(c.picture, {300, 320}, kTintRed);
+        bad->setScale(c.scale);
+        sprite("white.png", {700, 320}, kTintBlue);
+        frame();
+        PixelProbe p = frame();
+        EXPECT_EQ(at(p, 700, 320), "0,0,255") << "the rest of the frame is drawn";
+        int lines = 0;
+        for (auto& e : eventsOf("log")) lines += !c.line.empty() && e.text("text").find(c.line) != std::string::npos;
+        if (c.line.empty()) {
+            EXPECT_EQ(at(p, 300, 320), "255,0,0") << "a picture the renderer can take is drawn";
+        } else {
+            EXPECT_EQ(at(p, 300, 320), "0,0,0");
+            std::string all;
+            for (auto& e : eventsOf("log")) all += e.text("text") + "\n";
+            EXPECT_EQ(lines, 1) << "one line: " << c.line << "\nlogged:\n" << all;
+        }
+    }
+    // One texel is a picture too.
+    SDL_Surface* one = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(one, nullptr, 0xffffffff);
+    ASSERT_EQ(IMG_SavePNG(one, (data + "/dot.png").c_str()), 0);
+    SDL_FreeSurface(one);
+    FileUtils::instance().setDefaultRoot(data);
+    TextureCache::instance().removeAllTextures();
+    scene = Scene::create();
+    auto l = std::make_shared<Layer>();
+    l->init();
+    layer = l.get();
+    scene->addChild(l);
+    sprite("dot.png", {480, 320}, kTintRed)->setScale(30);
+    EXPECT_EQ(at(frame(), 480, 320), "255,0,0");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, RendererTest, testing::Values(RenderPath::gles, RenderPath::software),
