@@ -250,21 +250,49 @@ private:
 
 void BM_ScreenRender(benchmark::State& state) {
     const Screen& s = kScreens[state.range(0)];
+    const RenderPath path = state.range(1) == 0 ? RenderPath::gles : RenderPath::software;
     GameSession session;
     if (!reach(state, session, s)) return;
     OffscreenCanvas canvas;
-    if (!offscreen(state, canvas)) return;
+    std::string why;
+    if (!canvas.create(960, 640, path, why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
     Renderer renderer(canvas.renderer());
     renderer.drawFrame();
     PlainFrame plain(canvas.renderer(), eng::Director::instance().getDrawnScene());
     plain.draw();
-    for (auto _ : state) renderer.drawFrame();
-    double ours = 0, reference = 0;
-    Figures::alternate([&] { renderer.drawFrame(); }, [&] { plain.draw(); }, 20, 9, ours, reference);
+    // A frame counts once it is drawn: a GPU path queues work until something waits for
+    // it, so each frame ends reading one pixel back, on both sides.
+    auto finished = [&] {
+        Uint32 pixel = 0;
+        SDL_Rect one{0, 0, 1, 1};
+        SDL_RenderReadPixels(canvas.renderer(), &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+    };
+    auto ours = [&] {
+        renderer.drawFrame();
+        finished();
+    };
+    auto reference = [&] {
+        plain.draw();
+        finished();
+    };
+    for (auto _ : state) ours();
+    double oursNs = 0, referenceNs = 0;
+    Figures::alternate(ours, reference, 20, 9, oursNs, referenceNs);
     state.counters["plain_quads"] = static_cast<double>(plain.quads());
-    Figures::ratio(std::string("render, ") + s.name, ours / 1e6, reference / 1e6, "ms", "plain SDL", 1.25);
+    state.counters["draw_calls"] = renderer.drawCalls();
+    const std::string name = std::string(s.name) + ", " + renderPathName(path);
+    Figures::ratio("render, " + name, oursNs / 1e6, referenceNs / 1e6, "ms", "plain SDL", 1.25);
+    // The same calls on both paths: counted once.
+    if (path == RenderPath::gles)
+        Figures::value(std::string("draw calls a frame, ") + s.name, renderer.drawCalls(), "", Figures::Goal::AtMost, 20);
 }
-BENCHMARK(BM_ScreenRender)->DenseRange(0, kScreenCount - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScreenRender)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kScreenCount - 1, 1), {0, 1}})
+    ->ArgNames({"screen", "path"})
+    ->Unit(benchmark::kMillisecond);
 
 // -- a shot ----------------------------------------------------------------------------
 
