@@ -161,7 +161,7 @@ int Host::launch() {
     if (options_.headless) {
         // Nothing here may need a display: GL ES draws into EGL surfaces in memory.
         std::string why;
-        const RenderPath path = options_.renderer.value_or(RenderPath::gles);
+        const RenderPath path = options_.renderer.value_or(headlessDefaultPath());
         offscreen_ = std::make_unique<OffscreenCanvas>();
         if (!offscreen_->create(options_.width, options_.height, path, why)) {
             if (options_.renderer) {

@@ -6,7 +6,10 @@ OffscreenCanvas::~OffscreenCanvas() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (surface_) SDL_FreeSurface(surface_);
-    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // NOTE: the offscreen video (and the GL ES driver under it) stays up once started,
+    // for the life of the process: loading the driver again costs more than a canvas,
+    // and a driver unloaded at the end takes with it what would tell a leak check that
+    // its own memory is still its own.
 }
 
 const char* OffscreenCanvas::glesPackages() {
@@ -29,12 +32,15 @@ bool OffscreenCanvas::create(int w, int h, RenderPath path, std::string& why) {
 
 bool OffscreenCanvas::createGles(int w, int h, std::string& why) {
     // The offscreen driver needs no display: its windows are EGL surfaces in memory.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        why = std::string("no offscreen video (") + SDL_GetError() + ")";
-        return false;
+    static bool started = false;
+    if (!started) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            why = std::string("no offscreen video (") + SDL_GetError() + ")";
+            return false;
+        }
+        started = true;
     }
-    video_ = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

@@ -36,5 +36,4 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     RenderPath path_ = RenderPath::software;
-    bool video_ = false;  // this canvas started SDL's video subsystem
 };

@@ -7,3 +7,16 @@ std::optional<RenderPath> renderPathNamed(std::string_view name) {
     if (name == "software") return RenderPath::software;
     return std::nullopt;
 }
+
+RenderPath headlessDefaultPath() {
+#ifdef BRAIDORA_SANITIZED
+    return RenderPath::software;
+#else
+    return RenderPath::gles;
+#endif
+}
+
+std::vector<RenderPath> checkedPaths() {
+    if (headlessDefaultPath() == RenderPath::software) return {RenderPath::software};
+    return {RenderPath::gles, RenderPath::software};
+}

@@ -4,6 +4,7 @@
 // renderer (no GPU at all, and what runs under an emulator).
 #include <optional>
 #include <string_view>
+#include <vector>
 
 enum class RenderPath { gles, software };
 
@@ -11,3 +12,12 @@ enum class RenderPath { gles, software };
 const char* renderPathName(RenderPath path);
 /// The path a command line names, or nothing for any other word.
 std::optional<RenderPath> renderPathNamed(std::string_view name);
+
+/// The path headless runs take when none is asked for: GL ES, what a phone draws with.
+/// NOTE: a build with the leak checker takes the software path: Mesa's llvmpipe
+/// allocates from code it compiles as it runs, which the checker cannot see into, so
+/// every run would end in a report that is not about the game.
+RenderPath headlessDefaultPath();
+/// The paths this build draws with and checks: both, or the software one alone in a
+/// build with the leak checker.
+std::vector<RenderPath> checkedPaths();

@@ -294,7 +294,7 @@ TEST_P(RenderTransformTest, FrameShowsWhatTheRulesSay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, RenderTransformTest,
-                         testing::Combine(testing::Values(RenderPath::gles, RenderPath::software),
+                         testing::Combine(testing::ValuesIn(checkedPaths()),
                                           testing::ValuesIn(kCases)),
                          [](const testing::TestParamInfo<std::tuple<RenderPath, Case>>& info) {
                              return std::string(std::get<1>(info.param).name) + "_" +

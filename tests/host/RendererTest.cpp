@@ -496,5 +496,5 @@ TEST_P(RendererTest, BadPicturesAndSpritesAreLeftOutWithALineAndTheFrameGoesOn) 
     EXPECT_EQ(at(frame(), 480, 320), "255,0,0");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPaths, RendererTest, testing::Values(RenderPath::gles, RenderPath::software),
+INSTANTIATE_TEST_SUITE_P(BothPaths, RendererTest, testing::ValuesIn(checkedPaths()),
                          [](const testing::TestParamInfo<RenderPath>& info) { return renderPathName(info.param); });
