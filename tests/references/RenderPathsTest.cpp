@@ -110,6 +110,19 @@ TEST_P(RenderPathsTest, BothPathsDrawTheSameScreensAndPlayTheSameGame) {
                             << "\n  software: " << software;
         failed |= !r.same;
     }
+    // The game's own captures, read back from the frame each path drew.
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(out / "gles" / "data", ec)) {
+        if (entry.path().extension() != ".png") continue;
+        const fs::path software = out / "software" / fs::relative(entry.path(), out / "gles");
+        ASSERT_TRUE(fs::exists(software)) << software << " was not captured on the software path";
+        const ShotComparison::Result r = ShotComparison::compareFrames(
+            entry.path().string(), software.string(), (out / "capture.difference.png").string(), {});
+        std::printf("%s capture %s: %.3f%% of the pixels differ\n", run.script, entry.path().filename().c_str(),
+                    r.share * 100);
+        EXPECT_TRUE(r.same) << run.script << " capture " << entry.path() << ": " << r.why;
+        failed |= !r.same;
+    }
     // What a person needs to see a failure stays; a pass leaves nothing behind.
     if (!failed && !HasFailure()) fs::remove_all(out);
 }
