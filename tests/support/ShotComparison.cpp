@@ -96,6 +96,39 @@ Picture blur(const Picture& p, int r) {
     return out;
 }
 
+// The shot dimmed to grey, with the pixels `red` says in red: where two pictures differ.
+template <class Red>
+Picture differencePicture(const Picture& shot, const Red& red) {
+    Picture diff = shot;
+    for (int y = 0; y < shot.h; ++y)
+        for (int x = 0; x < shot.w; ++x) {
+            const bool differs = red(x, y);
+            const int grey = (shot.at(x, y, 0) + shot.at(x, y, 1) + shot.at(x, y, 2)) / 9;
+            const std::size_t i = (static_cast<std::size_t>(y) * shot.w + x) * 3;
+            diff.rgb[i] = differs ? 255 : grey;
+            diff.rgb[i + 1] = differs ? 0 : grey;
+            diff.rgb[i + 2] = differs ? 0 : grey;
+        }
+    return diff;
+}
+
+// The verdict on `differing` of `pixels`, with the difference picture saved when they differ.
+ShotComparison::Result verdict(std::size_t differing, std::size_t pixels, double allowed, const Picture& diff,
+                               const std::string& difference, const char* format) {
+    ShotComparison::Result r;
+    r.share = pixels > 0 ? static_cast<double>(differing) / static_cast<double>(pixels) : 0;
+    r.same = r.share <= allowed;
+    if (!r.same) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, format, r.share * 100, allowed * 100);
+        r.why = buf;
+        std::string why;
+        if (!difference.empty() && save(diff, difference, why)) r.why += "; the difference: " + difference;
+        else if (!difference.empty()) r.why += "; " + why;
+    }
+    return r;
+}
+
 }  // namespace
 
 ShotComparison::Result ShotComparison::compare(const std::string& reference, const std::string& shot,
@@ -123,28 +156,12 @@ ShotComparison::Result ShotComparison::compare(const std::string& reference, con
         }
     // The difference at the shot's own size, so it lies over the shot pixel for pixel.
     const int n = std::max(o.shrink, 1);
-    Picture diff = full;
-    for (int y = 0; y < full.h; ++y)
-        for (int x = 0; x < full.w; ++x) {
-            const int rx = std::min(x / n, now.w - 1), ry = std::min(y / n, now.h - 1);
-            const bool red = now.w > 0 && now.h > 0 && differs[static_cast<std::size_t>(ry) * now.w + rx];
-            const int grey = (full.at(x, y, 0) + full.at(x, y, 1) + full.at(x, y, 2)) / 9;
-            const std::size_t i = (static_cast<std::size_t>(y) * full.w + x) * 3;
-            diff.rgb[i] = red ? 255 : grey;
-            diff.rgb[i + 1] = red ? 0 : grey;
-            diff.rgb[i + 2] = red ? 0 : grey;
-        }
-    r.share = now.w * now.h > 0 ? static_cast<double>(differing) / (static_cast<double>(now.w) * now.h) : 0;
-    r.same = r.share <= o.share;
-    if (!r.same) {
-        char buf[160];
-        std::snprintf(buf, sizeof buf, "%.2f%% of the pixels differ (%.2f%% allowed)", r.share * 100, o.share * 100);
-        r.why = buf;
-        std::string why;
-        if (!difference.empty() && save(diff, difference, why)) r.why += "; the difference: " + difference;
-        else if (!difference.empty()) r.why += "; " + why;
-    }
-    return r;
+    const Picture diff = differencePicture(full, [&](int x, int y) {
+        const int rx = std::min(x / n, now.w - 1), ry = std::min(y / n, now.h - 1);
+        return now.w > 0 && now.h > 0 && differs[static_cast<std::size_t>(ry) * now.w + rx];
+    });
+    return verdict(differing, static_cast<std::size_t>(now.w) * now.h, o.share, diff, difference,
+                   "%.2f%% of the pixels differ (%.2f%% allowed)");
 }
 
 namespace {
@@ -174,29 +191,17 @@ ShotComparison::Result ShotComparison::compareFrames(const std::string& first, c
                 "x" + std::to_string(b.h);
         return r;
     }
+    std::vector<bool> differs(static_cast<std::size_t>(a.w) * a.h);
     std::size_t differing = 0;
-    Picture diff = a;
     for (int y = 0; y < a.h; ++y)
         for (int x = 0; x < a.w; ++x) {
-            const bool red = !matched(a, b, x, y, o.radius, o.tolerance) || !matched(b, a, x, y, o.radius, o.tolerance);
-            differing += red;
-            const int grey = (a.at(x, y, 0) + a.at(x, y, 1) + a.at(x, y, 2)) / 9;
-            const std::size_t i = (static_cast<std::size_t>(y) * a.w + x) * 3;
-            diff.rgb[i] = red ? 255 : grey;
-            diff.rgb[i + 1] = red ? 0 : grey;
-            diff.rgb[i + 2] = red ? 0 : grey;
+            const bool d = !matched(a, b, x, y, o.radius, o.tolerance) || !matched(b, a, x, y, o.radius, o.tolerance);
+            differs[static_cast<std::size_t>(y) * a.w + x] = d;
+            differing += d;
         }
-    r.share = a.w * a.h > 0 ? static_cast<double>(differing) / (static_cast<double>(a.w) * a.h) : 0;
-    r.same = r.share <= o.share;
-    if (!r.same) {
-        char buf[160];
-        std::snprintf(buf, sizeof buf, "%.3f%% of the pixels differ (%.3f%% allowed)", r.share * 100, o.share * 100);
-        r.why = buf;
-        std::string why;
-        if (!difference.empty() && save(diff, difference, why)) r.why += "; the difference: " + difference;
-        else if (!difference.empty()) r.why += "; " + why;
-    }
-    return r;
+    const Picture diff = differencePicture(a, [&](int x, int y) { return differs[static_cast<std::size_t>(y) * a.w + x]; });
+    return verdict(differing, static_cast<std::size_t>(a.w) * a.h, o.share, diff, difference,
+                   "%.3f%% of the pixels differ (%.3f%% allowed)");
 }
 
 ShotComparison::Result ShotComparison::compare(const std::string& reference, const std::string& shot,
