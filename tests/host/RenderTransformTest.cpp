@@ -136,7 +136,29 @@ Place faded(double x, double y, int opacity) {
     p.opacity = opacity;
     return p;
 }
-Drawn sprite(std::vector<Place> chain) { return Drawn{std::move(chain)}; }
+Drawn sprite(std::vector<Place> chain) {
+    Drawn d;
+    d.chain = std::move(chain);
+    return d;
+}
+Drawn tinted(std::vector<Place> chain, Color3B tint) {
+    Drawn d = sprite(std::move(chain));
+    d.tint = tint;
+    return d;
+}
+Drawn partOf(std::vector<Place> chain, std::array<int, 4> part) {
+    Drawn d = sprite(std::move(chain));
+    d.part = part;
+    return d;
+}
+Drawn particle(Place emitter, double size, Colour colour, int alpha) {
+    Drawn d = sprite({emitter});
+    d.particle = true;
+    d.size = size;
+    d.colour = colour;
+    d.alpha = alpha;
+    return d;
+}
 
 const Blocks kSmall{40, 20};
 const Blocks kTower{960, 1100};  // as tall as chapter 2's tower, cut above and below
@@ -152,7 +174,7 @@ const Case kCases[] = {
      kSmall,
      {sprite({turned(300, 250, 30, 2, 2), turned(60, 30, -45, 1.5, 3)})}},
     {"opacityMultipliesDown", kSmall, {sprite({faded(480, 320, 128), Place{0, 0, 0.5, 0.5, 0, 8, 8, 128}})}},
-    {"tinted", kSmall, {Drawn{{turned(480, 320, 0, 8, 8)}, std::nullopt, Color3B{255, 128, 0}}}},
+    {"tinted", kSmall, {tinted({turned(480, 320, 0, 8, 8)}, Color3B{255, 128, 0})}},
     {"muchLargerThanTheFrame", kTower, {sprite({at(480, 300)})}},
     {"muchLargerAndOffToOneSide", kTower, {sprite({at(700, 250)})}},
     {"halfOffEveryEdge",
@@ -160,11 +182,11 @@ const Case kCases[] = {
      {sprite({turned(0, 320, 0, 5, 5)}), sprite({turned(960, 320, 0, 5, 5)}), sprite({turned(480, 0, 0, 5, 5)}),
       sprite({turned(480, 640, 0, 5, 5)}), sprite({turned(0, 0, 20, 5, 5)}), sprite({turned(960, 640, -20, 5, 5)})}},
     {"turnedMagnifiedAndCut", kSmall, {sprite({turned(480, 320, 10, 60, 60)})}},
-    {"partOfThePicture", kSmall, {Drawn{{turned(480, 320, 0, 10, 10)}, std::array<int, 4>{10, 0, 20, 10}}}},
+    {"partOfThePicture", kSmall, {partOf({turned(480, 320, 0, 10, 10)}, {10, 0, 20, 10})}},
     {"particleBlendedOverASprite",
      kSmall,
      {sprite({turned(480, 320, 0, 10, 10)}),
-      Drawn{{at(480, 320)}, std::nullopt, Color3B{255, 255, 255}, true, 60, Colour{255, 255, 255}, 128}}},
+      particle(at(480, 320), 60, Colour{255, 255, 255}, 128)}},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
