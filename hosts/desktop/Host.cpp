@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Clock.h"
@@ -25,6 +26,7 @@
 #include "game/promo/NDKHelper.h"
 #include "game/promo/PromoLinks.h"
 #include "hosts/desktop/AndroidSide.h"
+#include "hosts/desktop/AtomicFile.h"
 #include "hosts/desktop/FailureWatch.h"
 #include "hosts/desktop/FrameWriter.h"
 #include "hosts/desktop/HostCapture.h"
@@ -87,6 +89,8 @@ void Host::writableFolder() {
 }
 
 int Host::launch() {
+    // Shutdown writes the lookups file once launch has found it may be written.
+    const std::string lookups = std::exchange(options_.lookups, std::string());
     // Everything that can be wrong with the command line is found before the game
     // writes a single setting.
     if (!options_.scene.empty()) {
@@ -106,6 +110,16 @@ int Host::launch() {
             return 2;
         }
         script_ = std::move(s);
+    }
+    // No output may replace the very script being played.
+    using Output = std::pair<const char*, const std::string*>;
+    for (auto [option, path] : {Output{"--trace", &options_.trace}, Output{"--trace-events", &options_.traceEvents},
+                                Output{"--record", &options_.record}, Output{"--lookups", &lookups}}) {
+        std::error_code same;
+        if (!path->empty() && !options_.script.empty() && fs::equivalent(*path, options_.script, same)) {
+            std::fprintf(stderr, "%s %s is the script being played\n", option, path->c_str());
+            return 2;
+        }
     }
     if (!options_.trace.empty()) {
         std::string why;
@@ -129,12 +143,6 @@ int Host::launch() {
     if (!script_ && !traceEvents_) eng::Trace::instance().setKeep(false);
 
     if (!options_.record.empty()) {
-        std::error_code same;
-        if (!options_.script.empty() && fs::equivalent(options_.record, options_.script, same)) {
-            // The recording would replace the very script being played.
-            std::fprintf(stderr, "--record %s is the script being played\n", options_.record.c_str());
-            return 2;
-        }
         recorder_ = std::make_unique<InputRecorder>(recordingHeader());
         // Found out now, not after an hour of play.
         std::string why;
@@ -145,7 +153,14 @@ int Host::launch() {
         input_.setRecorder(recorder_.get());
     }
 
-    if (!options_.lookups.empty()) {
+    if (!lookups.empty()) {
+        // Written at the end, but found out now, not after an hour of play.
+        std::string why;
+        if (!AtomicFile::write(lookups, "", why)) {
+            std::fprintf(stderr, "lookups file %s cannot be written: %s\n", lookups.c_str(), why.c_str());
+            return 2;
+        }
+        options_.lookups = lookups;
         // One entry per distinct name: bounded by the game data, however long the run.
         eng::Trace::instance().setFoundSink(
             [this](const char* kind, const std::string& name) { lookups_.insert(std::string(kind) + " " + name); });
@@ -544,12 +559,10 @@ void Host::shutdown() {
     trace_.close();
     eng::Trace::instance().setFoundSink(nullptr);
     if (!options_.lookups.empty()) {
-        if (std::FILE* f = std::fopen(options_.lookups.c_str(), "w")) {
-            for (const std::string& l : lookups_) std::fprintf(f, "%s\n", l.c_str());
-            std::fclose(f);
-        } else {
-            std::fprintf(stderr, "lookups file %s cannot be written\n", options_.lookups.c_str());
-        }
+        std::string text, why;
+        for (const std::string& l : lookups_) text += l + "\n";
+        if (!AtomicFile::write(options_.lookups, text, why))
+            std::fprintf(stderr, "lookups file %s cannot be written: %s\n", options_.lookups.c_str(), why.c_str());
         lookups_.clear();
         options_.lookups.clear();  // shutdown runs again from the destructor: written once
     }
