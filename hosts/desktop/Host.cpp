@@ -74,7 +74,7 @@ int Host::run() {
     return status;
 }
 
-void Host::writableFolder() {
+bool Host::writableFolder() {
     std::string dir = options_.writable.empty() ? userDataFolder() : options_.writable;
     std::error_code ec;
     // The game hands paths below this folder to lookups that take a relative path as
@@ -85,7 +85,15 @@ void Host::writableFolder() {
                      ec.message().c_str());
     auto& files = eng::FileUtils::instance();
     files.setWritablePath(dir);
-    eng::SettingsStore::instance().open(files.writablePath() + "settings.db");
+    // On a phone the game plays on with its settings in memory (the store's log line
+    // says so); here the player named the folder, and would lose every setting of
+    // every run without noticing.
+    if (!eng::SettingsStore::instance().open(files.writablePath() + "settings.db")) {
+        std::fprintf(stderr, "the settings cannot be kept in the writable folder %s: the store does not open there\n",
+                     dir.c_str());
+        return false;
+    }
+    return true;
 }
 
 int Host::launch() {
@@ -166,7 +174,7 @@ int Host::launch() {
             [this](const char* kind, const std::string& name) { lookups_.insert(std::string(kind) + " " + name); });
     }
 
-    writableFolder();
+    if (!writableFolder()) return 2;
     eng::FileUtils::instance().setDefaultRoot(options_.assets.empty() ? gameDataNextToProgram() : options_.assets);
     // Fixed by default in both modes, so a run in the window repeats a headless one.
     srand48(options_.seed);

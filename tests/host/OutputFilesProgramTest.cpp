@@ -106,3 +106,17 @@ TEST_F(OutputFilesProgramTest, EveryOutputTakesAnyLegalName) {
         }
     }
 }
+
+// Every setting of every run would be lost without a word.
+TEST_F(OutputFilesProgramTest, AWritableFolderTheStoreCannotOpenInStopsTheLaunch) {
+    std::string folder = (out / "w").string();
+    while (folder.size() < 515) folder += "/" + std::string(100, 'w');
+    const std::string cmd = "cd '" + out.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY timeout 60 '" BRAIDORA_PROGRAM
+                            "' --headless --seconds 0.5 --writable '" + folder + "' >/dev/null 2>'" +
+                            (out / "stderr.txt").string() + "'";
+    const int raw = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+    const std::string err = read(out / "stderr.txt");
+    EXPECT_NE(err.find("settings: could not open " + folder + "/settings.db"), std::string::npos) << err;
+    EXPECT_NE(err.find("the settings cannot be kept in the writable folder " + folder), std::string::npos) << err;
+}
