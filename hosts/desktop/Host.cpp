@@ -129,6 +129,16 @@ int Host::launch() {
             return 2;
         }
     }
+    if (script_) {
+        for (const ScriptCommand& c : script_->commands()) {
+            std::error_code same;
+            if ((c.name() == "shot" || c.name() == "dump") && fs::equivalent(c.text, options_.script, same)) {
+                std::fprintf(stderr, "%s:%d: %s %s is the script being played\n", options_.script.c_str(), c.line,
+                             std::string(c.name()).c_str(), c.text.c_str());
+                return 2;
+            }
+        }
+    }
     if (!options_.trace.empty()) {
         std::string why;
         if (!trace_.open(options_.trace, why)) {

@@ -66,6 +66,20 @@ TEST_F(OutputFilesProgramTest, NoOutputMayBeTheScriptBeingPlayed) {
             EXPECT_EQ(read(out / "session.script"), script);
         }
     }
+    // Nor a shot or a dump the script itself asks for.
+    for (const char* verb : {"shot", "dump"}) {
+        SCOPED_TRACE(verb);
+        const std::string own = std::string("wait 0.2\n") + verb + " ./alias.script\n";
+        fs::remove(out / "alias.script");
+        std::ofstream(out / "own.script") << own;
+        fs::create_hard_link(out / "own.script", out / "alias.script");
+        Run r = run("--script own.script");
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find(std::string("own.script:2: ") + verb + " ./alias.script is the script being played"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(read(out / "own.script"), own);
+    }
 }
 
 TEST_F(OutputFilesProgramTest, NoOutputFollowsALinkOrWaitsOnAFifo) {
