@@ -81,8 +81,7 @@ bool Host::writableFolder() {
     // one inside the game data; made absolute, a capture is found where it was written.
     if (fs::path absolute = fs::absolute(dir, ec); !ec) dir = absolute.lexically_normal().string();
     fs::create_directories(dir, ec);
-    if (ec) eng::log("writable folder %s cannot be made (%s); nothing is kept after this run", dir.c_str(),
-                     ec.message().c_str());
+    if (ec) eng::log("writable folder %s cannot be made (%s)", dir.c_str(), ec.message().c_str());
     auto& files = eng::FileUtils::instance();
     files.setWritablePath(dir);
     // On a phone the game plays on with its settings in memory (the store's log line
