@@ -7,12 +7,25 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "engine/base/Log.h"
 #include "engine/io/CurlEasy.h"
 #include "engine/io/CurlMulti.h"
 
 namespace eng {
 
 namespace {
+
+constexpr const char* kPartMark = ".part-";
+constexpr std::size_t kPartUnique = 6;  // mkstemp's XXXXXX
+
+// "<name>.part-" and six letters or digits, as mkstemp fills them in.
+bool isPartOf(const std::string& file, const std::string& name) {
+    const std::string start = name + kPartMark;
+    if (file.size() != start.size() + kPartUnique || file.compare(0, start.size(), start) != 0) return false;
+    return std::all_of(file.begin() + static_cast<std::ptrdiff_t>(start.size()), file.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
 
 struct Transfer {
     CURL* easy = nullptr;  // null: refused before starting, fails at the next poll
@@ -105,7 +118,7 @@ void Downloader::startBatch(const std::vector<Unit>& units) {
         }
         // A fresh file of our own next to the destination (created exclusively, so a link
         // planted at a fixed name cannot turn the write to another file).
-        std::string part = unit.path + ".part-XXXXXX";
+        std::string part = unit.path + kPartMark + std::string(kPartUnique, 'X');
         const int fd = ::mkstemp(part.data());
         t->file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
         if (!t->file) {
@@ -184,6 +197,23 @@ void Downloader::poll() {
             callbacks_.onError({o.unit.url, o.unit.path, o.unit.tag, o.message});
         }
     }
+}
+
+std::size_t Downloader::removeStaleParts(const std::string& folder, const std::vector<std::string>& names) {
+    std::size_t removed = 0;
+    std::error_code ec;
+    namespace fs = std::filesystem;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        if (!std::any_of(names.begin(), names.end(), [&](const std::string& n) { return isPartOf(file, n); })) continue;
+        // What is not a plain file was not made by a download.
+        std::error_code kind;
+        if (!it->is_regular_file(kind) || it->is_symlink(kind)) continue;
+        std::error_code gone;
+        if (fs::remove(it->path(), gone)) ++removed;
+    }
+    if (removed > 0) log("downloads: removed %zu partial files an earlier run left in %s", removed, folder.c_str());
+    return removed;
 }
 
 }  // namespace eng

@@ -53,6 +53,12 @@ public:
     /// Files longer than this are refused (a promotion picture is far smaller).
     static constexpr std::int64_t kMaxFile = 16 * 1024 * 1024;
 
+    /// Removes the partial files an earlier run left in `folder` when it was killed in
+    /// the middle of a download: only plain files named "<name>.part-XXXXXX" for one of
+    /// `names`, exactly as a unit makes them. Call it before this run's downloads
+    /// start. Returns how many went.
+    static std::size_t removeStaleParts(const std::string& folder, const std::vector<std::string>& names);
+
     /// Advances every live downloader (the director calls it once a frame).
     static void pollAll();
     void poll();

@@ -32,14 +32,20 @@ bool Director::queueFromAnyThread(std::function<void()> fn) {
     return true;
 }
 
-bool Director::isGameThread() const {
-    const std::thread::id game = gameThread_.load();
-    return game == std::thread::id() || game == std::this_thread::get_id();
+// This thread's number, handed out the first time it asks; never 0.
+static std::uint64_t threadNumber() {
+    static std::atomic<std::uint64_t> last{0};
+    thread_local const std::uint64_t mine = ++last;
+    return mine;
 }
+
+void Director::claimGameThread() { gameThread_ = threadNumber(); }
+
+bool Director::isGameThread() const { return gameThread_.load() == threadNumber(); }
 
 void Director::runWithScene(ScenePtr scene) {
     if (!scene) return;
-    gameThread_ = std::this_thread::get_id();
+    if (gameThread_.load() == 0) claimGameThread();
     if (running_) {
         replaceScene(std::move(scene));
         return;
@@ -89,7 +95,7 @@ static void collectWork(const NodePtr& node, std::vector<NodePtr>& out) {
 }
 
 void Director::step() {
-    gameThread_ = std::this_thread::get_id();
+    if (gameThread_.load() == 0) claimGameThread();
     Clock::advance();
     const double dt = Clock::kFrame;
     const auto frame = Clock::frame();
@@ -173,7 +179,7 @@ void Director::reset() {
         std::lock_guard<std::mutex> hold(foreignLock_);
         foreign_.clear();
     }
-    gameThread_ = std::thread::id();
+    gameThread_ = 0;
     EventDispatcher::instance().removeAllListeners();
     EventDispatcher::instance().setEnabled(true);
     TextureCache::instance().removeAllTextures();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Clock.h"
@@ -25,6 +26,7 @@
 #include "game/promo/NDKHelper.h"
 #include "game/promo/PromoLinks.h"
 #include "hosts/desktop/AndroidSide.h"
+#include "hosts/desktop/AtomicFile.h"
 #include "hosts/desktop/FailureWatch.h"
 #include "hosts/desktop/FrameWriter.h"
 #include "hosts/desktop/HostCapture.h"
@@ -72,21 +74,30 @@ int Host::run() {
     return status;
 }
 
-void Host::writableFolder() {
+bool Host::writableFolder() {
     std::string dir = options_.writable.empty() ? userDataFolder() : options_.writable;
     std::error_code ec;
     // The game hands paths below this folder to lookups that take a relative path as
     // one inside the game data; made absolute, a capture is found where it was written.
     if (fs::path absolute = fs::absolute(dir, ec); !ec) dir = absolute.lexically_normal().string();
     fs::create_directories(dir, ec);
-    if (ec) eng::log("writable folder %s cannot be made (%s); nothing is kept after this run", dir.c_str(),
-                     ec.message().c_str());
+    if (ec) eng::log("writable folder %s cannot be made (%s)", dir.c_str(), ec.message().c_str());
     auto& files = eng::FileUtils::instance();
     files.setWritablePath(dir);
-    eng::SettingsStore::instance().open(files.writablePath() + "settings.db");
+    // On a phone the game plays on with its settings in memory (the store's log line
+    // says so); here the player named the folder, and would lose every setting of
+    // every run without noticing.
+    if (!eng::SettingsStore::instance().open(files.writablePath() + "settings.db")) {
+        std::fprintf(stderr, "the settings cannot be kept in the writable folder %s: the store does not open there\n",
+                     dir.c_str());
+        return false;
+    }
+    return true;
 }
 
 int Host::launch() {
+    // Shutdown writes the lookups file once launch has found it may be written.
+    const std::string lookups = std::exchange(options_.lookups, std::string());
     // Everything that can be wrong with the command line is found before the game
     // writes a single setting.
     if (!options_.scene.empty()) {
@@ -106,6 +117,26 @@ int Host::launch() {
             return 2;
         }
         script_ = std::move(s);
+    }
+    // No output may replace the very script being played.
+    using Output = std::pair<const char*, const std::string*>;
+    for (auto [option, path] : {Output{"--trace", &options_.trace}, Output{"--trace-events", &options_.traceEvents},
+                                Output{"--record", &options_.record}, Output{"--lookups", &lookups}}) {
+        std::error_code same;
+        if (!path->empty() && !options_.script.empty() && fs::equivalent(*path, options_.script, same)) {
+            std::fprintf(stderr, "%s %s is the script being played\n", option, path->c_str());
+            return 2;
+        }
+    }
+    if (script_) {
+        for (const ScriptCommand& c : script_->commands()) {
+            std::error_code same;
+            if ((c.name() == "shot" || c.name() == "dump") && fs::equivalent(c.text, options_.script, same)) {
+                std::fprintf(stderr, "%s:%d: %s %s is the script being played\n", options_.script.c_str(), c.line,
+                             std::string(c.name()).c_str(), c.text.c_str());
+                return 2;
+            }
+        }
     }
     if (!options_.trace.empty()) {
         std::string why;
@@ -129,12 +160,6 @@ int Host::launch() {
     if (!script_ && !traceEvents_) eng::Trace::instance().setKeep(false);
 
     if (!options_.record.empty()) {
-        std::error_code same;
-        if (!options_.script.empty() && fs::equivalent(options_.record, options_.script, same)) {
-            // The recording would replace the very script being played.
-            std::fprintf(stderr, "--record %s is the script being played\n", options_.record.c_str());
-            return 2;
-        }
         recorder_ = std::make_unique<InputRecorder>(recordingHeader());
         // Found out now, not after an hour of play.
         std::string why;
@@ -145,13 +170,20 @@ int Host::launch() {
         input_.setRecorder(recorder_.get());
     }
 
-    if (!options_.lookups.empty()) {
+    if (!lookups.empty()) {
+        // Written at the end, but found out now, not after an hour of play.
+        std::string why;
+        if (!AtomicFile::write(lookups, "", why)) {
+            std::fprintf(stderr, "lookups file %s cannot be written: %s\n", lookups.c_str(), why.c_str());
+            return 2;
+        }
+        options_.lookups = lookups;
         // One entry per distinct name: bounded by the game data, however long the run.
         eng::Trace::instance().setFoundSink(
             [this](const char* kind, const std::string& name) { lookups_.insert(std::string(kind) + " " + name); });
     }
 
-    writableFolder();
+    if (!writableFolder()) return 2;
     eng::FileUtils::instance().setDefaultRoot(options_.assets.empty() ? gameDataNextToProgram() : options_.assets);
     // Fixed by default in both modes, so a run in the window repeats a headless one.
     srand48(options_.seed);
@@ -582,12 +614,10 @@ void Host::shutdown() {
     trace_.close();
     eng::Trace::instance().setFoundSink(nullptr);
     if (!options_.lookups.empty()) {
-        if (std::FILE* f = std::fopen(options_.lookups.c_str(), "w")) {
-            for (const std::string& l : lookups_) std::fprintf(f, "%s\n", l.c_str());
-            std::fclose(f);
-        } else {
-            std::fprintf(stderr, "lookups file %s cannot be written\n", options_.lookups.c_str());
-        }
+        std::string text, why;
+        for (const std::string& l : lookups_) text += l + "\n";
+        if (!AtomicFile::write(options_.lookups, text, why))
+            std::fprintf(stderr, "lookups file %s cannot be written: %s\n", options_.lookups.c_str(), why.c_str());
         lookups_.clear();
         options_.lookups.clear();  // shutdown runs again from the destructor: written once
     }

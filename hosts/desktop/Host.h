@@ -58,7 +58,9 @@ private:    /// Window events: touches from the mouse, keys, resizes, minimising
     bool gameRuns();
     /// Draws the window's frame (and the inspector over it) and waits for the next one.
     void present(std::uint64_t& due, std::uint64_t period, std::uint64_t frequency);
-    void writableFolder();
+    /// Makes the writable folder and opens the settings store in it; false (with a
+    /// message) when the store cannot be opened there.
+    bool writableFolder();
     /// Messages of the game go to the stand-in, its replies and drawing come back through the hooks.
     void installAndroidSide();
     /// Random play, the watch and the record of the input, as the options ask.

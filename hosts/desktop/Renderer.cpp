@@ -12,6 +12,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/TextureCache.h"
 #include "engine/nodes/ProgressTimer.h"
+#include "engine/base/Clock.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/Director.h"
@@ -20,8 +21,7 @@ namespace {
 
 Uint8 byte(float v) { return static_cast<Uint8>(std::clamp(std::lround(v), 0L, 255L)); }
 
-// Decoded pictures held at once. One picture may be 16384 x 16384 (1 GiB); together
-// they stay below this, which a whole screen of this game never comes near.
+// Decoded pictures held at once: a whole screen of this game never comes near it.
 constexpr std::size_t kPictureBudget = std::size_t{512} << 20;
 // Beyond this many pixels off the frame a corner is not a drawing but a broken number.
 constexpr double kAbsurd = 1e8;
@@ -399,27 +399,61 @@ void Renderer::drawParticles(const eng::ParticleSystem& ps, const Item& item) {
     }
 }
 
+bool Renderer::makeRoom(std::size_t bytes, std::uint64_t frame) {
+    if (held_ + bytes <= budget_) return true;
+    // Pictures this frame has drawn stay: dropping one would decode it again before
+    // the frame ends, and again the next frame, for as long as the screen shows.
+    std::vector<std::pair<std::uint64_t, std::string>> idle;
+    for (const auto& [path, picture] : pictures_)
+        if (picture.texture && picture.lastUsed < frame) idle.emplace_back(picture.lastUsed, path);
+    std::sort(idle.begin(), idle.end());
+    for (const auto& [used, path] : idle) {
+        if (held_ + bytes <= budget_) break;
+        auto it = pictures_.find(path);
+        SDL_DestroyTexture(it->second.texture);
+        held_ -= it->second.bytes;
+        pictures_.erase(it);
+    }
+    return held_ + bytes <= budget_;
+}
+
 SDL_Texture* Renderer::pixelsFor(const std::string& path) {
-    if (auto it = pictures_.find(path); it != pictures_.end()) return it->second.texture;
+    const std::uint64_t frame = eng::Clock::frame();
+    const std::size_t largest = std::min(kMaxPictureBytes, budget_);
+    // A picture that found no room waits for it without being decoded again.
+    auto waitForRoom = [&](const FileStamp& stamp, std::size_t bytes) -> SDL_Texture* {
+        if (!budgetReported_)
+            eng::log("decoded pictures would pass %zu KiB; %s and any other that does not fit is not drawn while "
+                     "the pictures on screen need the room",
+                     budget_ >> 10, path.c_str());
+        budgetReported_ = true;
+        Picture waiting{nullptr, 0, stamp, generation_};
+        waiting.lastUsed = frame;
+        waiting.waitingFor = bytes;
+        pictures_[path] = waiting;
+        return nullptr;
+    };
+    if (auto it = pictures_.find(path); it != pictures_.end()) {
+        Picture& known = it->second;
+        known.lastUsed = frame;
+        if (known.waitingFor == 0) return known.texture;
+        if (!makeRoom(known.waitingFor, frame)) return nullptr;
+        pictures_.erase(it);  // room at last: decoded below
+    }
     const FileStamp stamp = stampOf(path);
     // The header tells the size before anything is decoded.
     eng::Size size;
     std::size_t bytes = 0;
     if (eng::TextureCache::readPngSize(path, size))
         bytes = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * 4;
-    if (bytes > budget_) {
+    auto tooLarge = [&](double w, double h) -> SDL_Texture* {
         if (reported_.insert(path).second)
-            eng::log("picture %s is too large to draw (%.0f x %.0f)", path.c_str(), size.width, size.height);
+            eng::log("picture %s is too large to draw (%.0f x %.0f)", path.c_str(), w, h);
         pictures_[path] = {nullptr, 0, stamp, generation_};
         return nullptr;
-    }
-    if (held_ + bytes > budget_) {
-        if (!budgetReported_)
-            eng::log("decoded pictures would pass %zu KiB; they are decoded again as they are drawn", budget_ >> 10);
-        budgetReported_ = true;
-        flush();  // what is batched is drawn before its pictures go
-        dropPictures();
-    }
+    };
+    if (bytes > largest) return tooLarge(size.width, size.height);
+    if (!makeRoom(bytes, frame)) return waitForRoom(stamp, bytes);
     SDL_Texture* tex = nullptr;
     ++decodes_;
     SDL_RendererInfo info{};
@@ -427,6 +461,17 @@ SDL_Texture* Renderer::pixelsFor(const std::string& path) {
     if (largest_ > 0 && (info.max_texture_width == 0 || info.max_texture_width > largest_))
         info.max_texture_width = info.max_texture_height = largest_;
     if (SDL_Surface* s = IMG_Load(path.c_str())) {
+        // Only a PNG's header gives its size beforehand; the others are judged decoded.
+        bytes = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4;
+        const double w = s->w, h = s->h;
+        if (bytes > largest) {
+            SDL_FreeSurface(s);
+            return tooLarge(w, h);
+        }
+        if (!makeRoom(bytes, frame)) {
+            SDL_FreeSurface(s);
+            return waitForRoom(stamp, bytes);
+        }
         // A GL ES driver takes no texture beyond its largest (GL_MAX_TEXTURE_SIZE).
         if ((info.max_texture_width > 0 && s->w > info.max_texture_width) ||
             (info.max_texture_height > 0 && s->h > info.max_texture_height)) {
@@ -436,7 +481,6 @@ SDL_Texture* Renderer::pixelsFor(const std::string& path) {
         } else {
             tex = SDL_CreateTextureFromSurface(target_, s);
         }
-        bytes = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4;
         SDL_FreeSurface(s);
     }
     if (tex) {
@@ -445,7 +489,9 @@ SDL_Texture* Renderer::pixelsFor(const std::string& path) {
     } else if (reported_.insert(path).second) {
         eng::log("picture %s cannot be decoded (%s); it is not drawn", path.c_str(), SDL_GetError());
     }
-    pictures_[path] = {tex, tex ? bytes : 0, stamp, generation_};  // a failure is remembered too: no retry every frame
+    Picture decoded{tex, tex ? bytes : 0, stamp, generation_};  // a failure is remembered too: no retry every frame
+    decoded.lastUsed = frame;
+    pictures_[path] = decoded;
     return tex;
 }
 

@@ -52,8 +52,13 @@ public:
     /// the fade.
     int drawCalls() const { return drawCalls_; }
 
-    /// Decoded pictures held at once, in bytes (512 MiB): a picture larger is not
-    /// drawn, and reaching it drops the others, which are decoded again as drawn.
+    /// A picture larger than this decoded (4096 x 4096 pixels) is never drawn, with a
+    /// log line; the game's largest are a screen's size.
+    static constexpr std::size_t kMaxPictureBytes = std::size_t{4096} * 4096 * 4;
+    /// Decoded pictures held at once, in bytes (512 MiB). Reaching it drops those no
+    /// drawing has used for longest, never one drawn in the same frame: a picture that
+    /// still finds no room is not drawn (one log line) until it does, and nothing is
+    /// decoded again frame after frame.
     void setPictureBudget(std::size_t bytes) { budget_ = bytes; }
     /// The largest texture side taken, when below the renderer's own (a phone's GPU may
     /// take no more than 4096 texels a side; this machine's takes 16384).
@@ -75,6 +80,9 @@ private:
     void toPixels(eng::Vec2 design, float& x, float& y) const;
     /// The decoded picture at `path`, or nullptr (one log line per file) when it cannot be read.
     SDL_Texture* pixelsFor(const std::string& path);
+    /// Drops decoded pictures not drawn in `frame`, longest unused first, until `bytes`
+    /// more fit in the budget; false when they still do not.
+    bool makeRoom(std::size_t bytes, std::uint64_t frame);
     SDL_Texture* softDot();
     /// Adds a quad (lower left, lower right, upper left, upper right in pixels) to the
     /// vertices to draw, cut to the frame; false, adding nothing, for absurd corners.
@@ -104,6 +112,8 @@ private:
         std::size_t bytes = 0;
         FileStamp stamp;
         std::uint64_t generation = 0;  // of the engine's cache when decoded
+        std::uint64_t lastUsed = 0;    // the game frame that last asked for it
+        std::size_t waitingFor = 0;    // not decoded for want of room: the bytes it needs
     };
 
     SDL_Renderer* target_;

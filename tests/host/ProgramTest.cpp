@@ -135,6 +135,7 @@ TEST_F(ProgramTest, ExitStatusTellsWhatWentWrong) {
         {"unknown event type", "waitfor sceen\n", "", 2, "bad.script:1: 'waitfor' knows no event type 'sceen'"},
         {"negative hold", "hold @Button_0 -1\n", "", 2, "bad.script:1: 'hold' needs @PATH and a number of seconds"},
         {"script is a folder", "", "--script .", 2, ".: is not a regular file"},
+        {"a tap no float holds", "tap 1e300 1e300\n", "", 2, "bad.script:1: 'tap' needs X Y or @PATH (design points"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

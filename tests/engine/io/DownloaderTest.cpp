@@ -137,3 +137,29 @@ TEST_F(DownloaderTest, ADestinationThatIsNotAPlainFileIsRefused) {
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(linked)));
     EXPECT_FALSE(fs::exists(target("victim.txt")));
 }
+
+// Partial files of a run killed mid-download: only the downloader's own names for the
+// given pictures go, and nothing else in the folder.
+TEST_F(DownloaderTest, StalePartialFilesOfTheNamedPicturesAreRemovedAndNothingElse) {
+    const fs::path folder = dir / "writable";
+    struct Case {
+        const char* name;
+        bool removed;
+    } cases[] = {
+        {"exit.png.part-a1B2c3", true},    {"ad.png.part-ZZZZZZ", true},    {"ad.png.part-000000", true},
+        {"exit.png", false},               {"exit.png.part-abc", false},    {"exit.png.part-abcdefg", false},
+        {"exit.png.part-ab.d3f", false},   {"other.png.part-a1B2c3", false}, {"xexit.png.part-a1B2c3", false},
+        {"exit.png.part-a1B2c3.keep", false}, {"settings.db", false},
+    };
+    for (auto& c : cases) std::ofstream(folder / c.name) << "bytes";
+    fs::create_directory(folder / "ad.png.part-FOLDER");
+    std::ofstream(dir / "victim") << "keep";
+    fs::create_symlink(dir / "victim", folder / "ad.png.part-LINKED");
+    EXPECT_EQ(Downloader::removeStaleParts(folder.string(), {"exit.png", "ad.png"}), 3u);
+    for (auto& c : cases) EXPECT_EQ(fs::exists(folder / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(fs::is_directory(folder / "ad.png.part-FOLDER"));
+    EXPECT_TRUE(fs::is_symlink(folder / "ad.png.part-LINKED"));
+    EXPECT_EQ(read((dir / "victim").string()), "keep");
+    EXPECT_EQ(countOf("log", "text", "downloads: removed 3 partial files an earlier run left in " + folder.string()), 1);
+    EXPECT_EQ(Downloader::removeStaleParts((dir / "nowhere").string(), {"exit.png"}), 0u);
+}
