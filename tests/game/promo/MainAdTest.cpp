@@ -308,7 +308,7 @@ TEST_F(MainAdTest, TheQuitDialogsNoClosesItAndKeepsTheBannerHidden) {
     EXPECT_EQ(countOf("quit"), 0) << "slid out, yes is out of reach";
 }
 
-TEST_F(MainAdTest, ItNeverTakesATouchSoTheScreenBeneathHearsItToo) {
+TEST_F(MainAdTest, APressOnOneOfItsButtonsIsThatButtonsAloneAndOtherTouchesReachTheScreenBeneath) {
     attach();
     int beneath = 0;
     TouchListener l;
@@ -319,5 +319,18 @@ TEST_F(MainAdTest, ItNeverTakesATouchSoTheScreenBeneathHearsItToo) {
     EventDispatcher::instance().addTouch(std::move(l), host);
     tap(panel->privacyButton());
     EXPECT_FALSE(panel->privacyButton()->isVisible()) << "the privacy popup came in";
-    EXPECT_EQ(beneath, 1);
+    EXPECT_EQ(beneath, 0) << "the privacy button took its press";
+    seconds(0.6);
+    tap(panel->privacyOk());
+    EXPECT_EQ(beneath, 0) << "OK took its press";
+    seconds(0.6);
+    key();
+    seconds(0.7);
+    ASSERT_TRUE(panel->isExitOpen());
+    tap(panel->dialog().no());
+    EXPECT_FALSE(panel->isExitOpen());
+    EXPECT_EQ(beneath, 0) << "no took its press";
+    seconds(1);
+    tap(Vec2(480, 600));
+    EXPECT_EQ(beneath, 1) << "a touch off every button goes on to the menu";
 }
