@@ -13,6 +13,7 @@ namespace {
 
 constexpr const char* kPanel = "2ndScenePart2.csb";
 constexpr const char* kContract = "2ndScenePart3.csb";
+constexpr const char* kPrinter = "2ndScenePart4.csb";
 constexpr const char* kStartEating = "sounds/contract-scene/speaking/when-both-girls-start-eating.mp3";
 constexpr const char* kSignNow = "sounds/contract-scene/speaking/sign-contract.mp3";
 constexpr const char* kSelection = "sounds/selection.mp3";
@@ -132,4 +133,38 @@ TEST_F(GamePlaySceneSecondTest, OnlyTheBobbingContractButtonAnswers) {
     seconds(1.05);
     tap("part3/btn2");
     EXPECT_EQ(countSince(from, "timeline", {{"file", kContract}, {"anim", "anim2"}}), 1);
+}
+
+// The print button 6 s after the last contract button, the pen 5.5 s after the print
+// button: a tap a frame early does nothing, a tap at the moment answers.
+TEST_F(GamePlaySceneSecondTest, ThePrintButtonAndThePenAnswerAtTheirMomentNotAFrameBefore) {
+    ASSERT_TRUE(playToFeeding());
+    feedBothGirls();
+    ASSERT_TRUE(waitFor("effect", {{"path", kSignNow}}, 16, mark()));
+    for (const char* button : {"part3/btn1", "part3/btn2", "part3/btn3"}) {
+        tap(button);
+        seconds(1.05);
+    }
+    auto played = [this](const char* anim) {
+        return [this, anim] {
+            return countSince(0, "timeline", {{"file", kPrinter}, {"anim", anim}});
+        };
+    };
+    struct Step {
+        const char* what;
+        const char* opener;  // the tap that starts the wait
+        double delay;
+        const char* node;    // what is tapped when it opens
+        const char* anim;    // what it plays then
+    } steps[] = {
+        {"print button", "part3/btn4", 6, "part4/printBtn", "anim1"},
+        {"pen", "part4/printBtn", 5.5, "part4/pen", "sigAnim"},
+    };
+    for (const Step& s : steps) {
+        const Vec2 opener = centre(s.opener);
+        const double since = Trace::instance().now();
+        touchNow(opener);
+        frames(1);
+        expectAnswersFromItsMoment(s.what, since, s.delay, s.node, played(s.anim));
+    }
 }
