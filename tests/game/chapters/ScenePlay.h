@@ -73,15 +73,20 @@ protected:
     /// the moment answers. `answers` counts what the step does when it answers.
     void expectAnswersFromItsMoment(const char* what, double since, double delay, const std::string& path,
                                     const std::function<int()>& answers) {
+        expectAnswersFromItsMoment(what, since, delay, [this, path] { touchNow(centre(path)); }, answers);
+    }
+    /// The same with the player's own gesture `touch` (made at once, between two frames).
+    void expectAnswersFromItsMoment(const char* what, double since, double delay, const std::function<void()>& touch,
+                                    const std::function<int()>& answers) {
         SCOPED_TRACE(what);
         const auto moment = static_cast<std::uint64_t>(std::ceil((since + delay) * 30 - 1e-6));
         ASSERT_LT(eng::Clock::frame(), moment) << "the moment has passed already";
         while (eng::Clock::frame() + 1 < moment) frames(1);
         const int before = answers();
-        touchNow(centre(path));
+        touch();
         EXPECT_EQ(answers(), before) << "it answered a frame before its moment";
         frames(1);
-        touchNow(centre(path));
+        touch();
         EXPECT_EQ(answers(), before + 1) << "it did not answer at its moment";
     }
 
