@@ -310,16 +310,20 @@ TEST_F(MainAdTest, TheQuitDialogsNoClosesItAndKeepsTheBannerHidden) {
 
 TEST_F(MainAdTest, APressOnOneOfItsButtonsIsThatButtonsAloneAndOtherTouchesReachTheScreenBeneath) {
     attach();
+    // The menu beneath answers only while the gate is open, as the main menu does.
     int beneath = 0;
     TouchListener l;
     l.onBegan = [&](Touch&) {
+        if (!gateOpen()) return false;
         ++beneath;
-        return false;
+        return true;
     };
     EventDispatcher::instance().addTouch(std::move(l), host);
     tap(panel->privacyButton());
     EXPECT_FALSE(panel->privacyButton()->isVisible()) << "the privacy popup came in";
     EXPECT_EQ(beneath, 0) << "the privacy button took its press";
+    tap(Vec2(480, 600));
+    EXPECT_EQ(beneath, 0) << "passed on while the gate is closed, the menu refuses it";
     seconds(0.6);
     tap(panel->privacyOk());
     EXPECT_EQ(beneath, 0) << "OK took its press";
