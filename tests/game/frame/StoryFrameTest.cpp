@@ -145,6 +145,39 @@ TEST_F(StoryFrameTest, ASucceededCaptureFliesThePictureDownAndAwayAlongItsCurve)
     }
 }
 
+// Home leads to the map through a 0.5 s fade from every scene; scenes 8 and 9 leave
+// the gate open and the layer's own sequences running as they go.
+TEST_F(StoryFrameTest, HomeLeadsToTheMapAndOnlyScenesEightAndNineLeaveTheGateAndTheLayerAsTheyAre) {
+    const std::pair<int, Vec2> homes[] = {{1, {185, 97}},  {2, {920, 97}},  {3, {920, 77}}, {4, {920, 280}},
+                                          {5, {920, 280}}, {6, {920, 280}}, {7, {920, 97}}, {8, {920, 340}},
+                                          {9, {860, 28}},  {10, {920, 97}}};
+    for (const auto& [scene, home] : homes) {
+        SCOPED_TRACE(scene);
+        enterPlayable(scene);
+        const bool plain = scene == 8 || scene == 9;
+        ASSERT_GT(layer()->getNumberOfRunningActions(), 0u) << "the idle expressions run";
+        const std::size_t from = Trace::instance().events().size();
+        Node* leaving = layer();
+        auto kept = Director::instance().getRunningScene()->shared_from_this();
+        tap(home);
+        // The press closes the gate (or not) before it stops the sounds; what the map
+        // does as it is made comes after.
+        const std::size_t stopped = Trace::instance().find("effects-stop", {}, from);
+        ASSERT_NE(stopped, Trace::npos);
+        const std::size_t closed = Trace::instance().find("setting", {{"key", "touchState"}, {"value", "false"}}, from);
+        EXPECT_EQ(closed < stopped, !plain) << "the gate";
+        EXPECT_EQ(leaving->getNumberOfRunningActions() > 0, plain) << "the layer's actions";
+        const std::size_t asked = Trace::instance().find("scene", {{"name", "GamePlaySceneSelection"}}, from);
+        ASSERT_NE(asked, Trace::npos);
+        EXPECT_NE(Trace::instance().find("effect", {{"path", "sounds/selection.mp3"}}, from), Trace::npos);
+        const double t = Trace::instance().events()[asked].t;
+        for (int f = 0; f < 40 && countOf("entered", "name", "GamePlaySceneSelection") == 0; ++f) frames(1);
+        const std::size_t in = Trace::instance().find("entered", {{"name", "GamePlaySceneSelection"}}, asked);
+        ASSERT_NE(in, Trace::npos);
+        EXPECT_NEAR(Trace::instance().events()[in].t - t, 0.5, 1.0 / 30 + 1e-6) << "a 0.5 s fade";
+    }
+}
+
 TEST_F(StoryFrameTest, ScenesOneToFourNeverAnswerTheCaptureButton) {
     for (int scene = 1; scene <= 4; ++scene) {
         SCOPED_TRACE(scene);
