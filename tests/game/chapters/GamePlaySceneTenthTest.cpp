@@ -215,3 +215,55 @@ TEST_F(GamePlaySceneTenthTest, EachStepShowsAndHidesItsNodes) {
         for (const char* n : c.hidden) EXPECT_FALSE(node(n) && node(n)->isVisible()) << n << " at stage " << static_cast<int>(c.stage);
     }
 }
+
+// The tapped rows, each tapped at the moment the row before it opens it (the gate long
+// open) and a frame before: the early tap does nothing, the one at the moment starts
+// the row. Delays are the sums of the row before's timed steps.
+TEST_F(GamePlaySceneTenthTest, EachTappedRowAnswersAtItsMomentNotAFrameBefore) {
+    playUpTo(Stage::Girl1);
+    struct Row {
+        const char* what;
+        const char* opener;  // the tap of the row before
+        double delay;
+        const char* node;
+        const char* file;  // what the row plays at once
+        const char* anim;
+    } rows[] = {
+        {"girl 2", "girl1", 2 + 6 + 1, "girl2", kScene, "girl2Walking"},
+        {"music player", "girl2", 2 + 6 + 1 + 1.33, "grid/btn0", kScene, "btn0Come"},
+        {"first tune", "grid/btn0", 1 + 1.33, "piano/btn", "piano.csb", "anim2"},
+        {"second tune", "piano/btn", 5 + 1.33, "piano/btn", "piano.csb", "anim2"},
+        {"balloons", "piano/btn", 5 + 1.33 + 1.33 + 1.33, "grid/btn1", kScene, "btn1Come"},
+    };
+    std::string opener = "girl1";
+    double since = Trace::instance().now();
+    touchNow(centre(opener));
+    frames(1);
+    for (const Row& r : rows) {
+        auto answered = [&r] { return countSince(0, "timeline", {{"file", r.file}, {"anim", r.anim}}); };
+        expectAnswersFromItsMoment(r.what, since, r.delay, r.node, answered);
+        since = Trace::instance().now();
+        frames(1);
+    }
+    // The first balloon 1 s after its button; pumping it starts the pump's sound.
+    expectAnswersFromItsMoment("balloon 0", since, 1,
+                               [this] {
+                                   eng::EventDispatcher::instance().touchBegan(0, centre("balloon/balloon0"));
+                                   eng::EventDispatcher::instance().touchEnded(0, centre("balloon/balloon0"));
+                               },
+                               [] { return effectsSince(0, kGasPump); });
+}
+
+TEST_F(GamePlaySceneTenthTest, TheKnifeAndThePieceAnswerAtTheirMomentNotAFrameBefore) {
+    playUpTo(Stage::Cake);
+    double since = Trace::instance().now();
+    touchNow(centre("grid/btn3"));
+    frames(1);
+    expectAnswersFromItsMoment("knife", since, 1, "table/knife",
+                               [] { return countSince(0, "timeline", {{"file", kScene}, {"anim", "cakeCutting"}}); });
+    since = Trace::instance().now();
+    frames(1);
+    expectAnswersFromItsMoment("piece", since, 2, "table/piece", [] {
+        return countSince(0, "timeline-pause", {{"file", kScene}, {"frame", "870"}});
+    });
+}
