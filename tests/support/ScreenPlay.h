@@ -4,10 +4,14 @@
 // them), nodes found by path like the host's @PATH, and looks into the trace.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/base/Clock.h"
 #include "engine/base/Trace.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/io/SettingsStore.h"
@@ -78,6 +82,34 @@ protected:
     }
     void tap(const eng::Node* n) { tap(centreOf(n)); }
     void tap(const std::string& path) { tap(centre(path)); }
+    /// A touch down and up at once, between two frames: its moment is exactly now.
+    static void touchNow(eng::Vec2 p) {
+        eng::EventDispatcher::instance().touchBegan(0, p);
+        eng::EventDispatcher::instance().touchEnded(0, p);
+    }
+
+    /// A step that opens `delay` seconds after the game time `since` (rounded up to the
+    /// next frame): a touch on the node at `path` one frame before does nothing, one at
+    /// the moment answers. `answers` counts what the step does when it answers.
+    void expectAnswersFromItsMoment(const char* what, double since, double delay, const std::string& path,
+                                    const std::function<int()>& answers) {
+        expectAnswersFromItsMoment(what, since, delay, [this, path] { touchNow(centre(path)); }, answers);
+    }
+    /// The same with the player's own gesture `touch` (made at once, between two frames).
+    void expectAnswersFromItsMoment(const char* what, double since, double delay, const std::function<void()>& touch,
+                                    const std::function<int()>& answers) {
+        SCOPED_TRACE(what);
+        const auto moment = static_cast<std::uint64_t>(std::ceil((since + delay) * 30 - 1e-6));
+        ASSERT_LT(eng::Clock::frame(), moment) << "the moment has passed already";
+        while (eng::Clock::frame() + 1 < moment) frames(1);
+        const int before = answers();
+        touch();
+        EXPECT_EQ(answers(), before) << "it answered a frame before its moment";
+        frames(1);
+        touch();
+        EXPECT_EQ(answers(), before + 1) << "it did not answer at its moment";
+    }
+
     /// Down on `from`, `moves` even steps onto `to`, up there.
     void drag(const std::string& from, const std::string& to, int moves = 10) {
         const eng::Vec2 a = centre(from), b = centre(to);

@@ -295,3 +295,23 @@ TEST_F(ItemGridTest, AVoiceLineEverySevenSeconds) {
     EXPECT_NEAR(voices()[1] - voices()[0], 7, 1.0 / 30 + 1e-6);
     EXPECT_NEAR(voices()[2] - voices()[1], 7, 1.0 / 30 + 1e-6);
 }
+
+// After a swap both buttons stay locked for 0.5 s: the other swap button a frame before
+// does nothing, at the moment it swaps back, in the makeup and the dress-up scene.
+TEST_F(ItemGridTest, TheOtherSwapButtonAnswersHalfASecondAfterASwapNotAFrameBefore) {
+    for (int scene : {8, 9}) {
+        SCOPED_TRACE(scene);
+        eng::Director::instance().reset();
+        if (scene == 8)
+            makeup();
+        else
+            dressUp();
+        const double since = eng::Trace::instance().now();
+        touchNow(centre("replaceBtn2"));
+        ASSERT_EQ(countSince(0, "timeline", {{"file", "replaceBtn2.csb"}, {"anim", "anim"}}), 1);
+        frames(1);
+        expectAnswersFromItsMoment("swap back", since, 0.5, "replaceBtn1", [] {
+            return countSince(0, "timeline", {{"file", "replaceBtn1.csb"}, {"anim", "anim"}});
+        });
+    }
+}

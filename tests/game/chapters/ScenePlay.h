@@ -9,9 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/base/Clock.h"
 #include "engine/base/Trace.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/Director.h"
 #include "game/app/SettingsKeys.h"
@@ -60,34 +58,6 @@ protected:
         const double t = eng::Trace::instance().now();
         tap(p);
         return t;
-    }
-
-    /// A touch down and up at once, between two frames: its moment is exactly now.
-    static void touchNow(eng::Vec2 p) {
-        eng::EventDispatcher::instance().touchBegan(0, p);
-        eng::EventDispatcher::instance().touchEnded(0, p);
-    }
-
-    /// A step that opens `delay` seconds after the game time `since` (rounded up to the
-    /// next frame): a touch on the node at `path` one frame before does nothing, one at
-    /// the moment answers. `answers` counts what the step does when it answers.
-    void expectAnswersFromItsMoment(const char* what, double since, double delay, const std::string& path,
-                                    const std::function<int()>& answers) {
-        expectAnswersFromItsMoment(what, since, delay, [this, path] { touchNow(centre(path)); }, answers);
-    }
-    /// The same with the player's own gesture `touch` (made at once, between two frames).
-    void expectAnswersFromItsMoment(const char* what, double since, double delay, const std::function<void()>& touch,
-                                    const std::function<int()>& answers) {
-        SCOPED_TRACE(what);
-        const auto moment = static_cast<std::uint64_t>(std::ceil((since + delay) * 30 - 1e-6));
-        ASSERT_LT(eng::Clock::frame(), moment) << "the moment has passed already";
-        while (eng::Clock::frame() + 1 < moment) frames(1);
-        const int before = answers();
-        touch();
-        EXPECT_EQ(answers(), before) << "it answered a frame before its moment";
-        frames(1);
-        touch();
-        EXPECT_EQ(answers(), before + 1) << "it did not answer at its moment";
     }
 
     static bool visible(const std::string& path) {
