@@ -168,3 +168,10 @@ TEST_F(GamePlaySceneSecondTest, ThePrintButtonAndThePenAnswerAtTheirMomentNotAFr
         expectAnswersFromItsMoment(s.what, since, s.delay, s.node, played(s.anim));
     }
 }
+
+// The sign-contract popup after the prince has sat down shows "text2" alone.
+TEST_F(GamePlaySceneSecondTest, TheSignContractPopupShowsItsTextAlone) {
+    ASSERT_TRUE(playToFeeding());
+    feedBothGirls();
+    EXPECT_GE(expectPopupTexts({"text2"}, 12), 4 * 30);
+}

@@ -193,3 +193,13 @@ TEST_F(GamePlaySceneThirdTest, EachMakingStepAnswersAtItsMomentNotAFrameBefore) 
         frames(1);
     }
 }
+
+// After the eighth ingredient the popup comes with "text4" alone.
+TEST_F(GamePlaySceneThirdTest, TheFoundAllPopupShowsItsTextAlone) {
+    seconds(4.1);
+    for (int n = 1; n <= 8; ++n) {
+        drag("item" + std::to_string(n), "basket2", 12);
+        if (n < 8) seconds(4.3);
+    }
+    EXPECT_GE(expectPopupTexts({"text4"}, 14), static_cast<int>(4.5 * 30));
+}
