@@ -209,7 +209,8 @@ TEST_F(GamePlaySceneFourthTest, TappedStepsShowHideAndFadeOnTheirStorysTime) {
 
 // The tapped tools from the steamer on, each tapped at the moment the tool before it
 // opens it and a frame before: the early tap does nothing, the one at the moment
-// starts the tool. Delays are the sums of the waits after the tool before.
+// starts the tool, once however often it is tapped in the next 0.2 s. Delays are the
+// sums of the waits after the tool before.
 TEST_F(GamePlaySceneFourthTest, EachTappedToolAnswersAtItsMomentNotAFrameBefore) {
     playUpTo(Stage::Steamer);
     struct Tool {
@@ -232,8 +233,6 @@ TEST_F(GamePlaySceneFourthTest, EachTappedToolAnswersAtItsMomentNotAFrameBefore)
             if (!*t.anim) return node("magW/tick")->isVisible() ? 1 : 0;
             return countSince(0, "timeline", {{"anim", t.anim}});
         };
-        expectAnswersFromItsMoment(t.node, since, t.delay, t.node, answered);
-        since = Trace::instance().now();
-        frames(1);
+        since = expectAnswersFromItsMoment(t.node, since, t.delay, t.node, answered, true);
     }
 }

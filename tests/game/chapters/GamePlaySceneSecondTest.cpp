@@ -136,7 +136,8 @@ TEST_F(GamePlaySceneSecondTest, OnlyTheBobbingContractButtonAnswers) {
 }
 
 // The print button 6 s after the last contract button, the pen 5.5 s after the print
-// button: a tap a frame early does nothing, a tap at the moment answers.
+// button: a tap a frame early does nothing, a tap at the moment answers, and taps in
+// the 0.2 s after it do nothing more (one print, one signature).
 TEST_F(GamePlaySceneSecondTest, ThePrintButtonAndThePenAnswerAtTheirMomentNotAFrameBefore) {
     ASSERT_TRUE(playToFeeding());
     feedBothGirls();
@@ -152,21 +153,17 @@ TEST_F(GamePlaySceneSecondTest, ThePrintButtonAndThePenAnswerAtTheirMomentNotAFr
     };
     struct Step {
         const char* what;
-        const char* opener;  // the tap that starts the wait
-        double delay;
-        const char* node;    // what is tapped when it opens
-        const char* anim;    // what it plays then
+        double delay;      // after the press before it
+        const char* node;  // what is tapped when it opens
+        const char* anim;  // what it plays then
     } steps[] = {
-        {"print button", "part3/btn4", 6, "part4/printBtn", "anim1"},
-        {"pen", "part4/printBtn", 5.5, "part4/pen", "sigAnim"},
+        {"print button", 6, "part4/printBtn", "anim1"},
+        {"pen", 5.5, "part4/pen", "sigAnim"},
     };
-    for (const Step& s : steps) {
-        const Vec2 opener = centre(s.opener);
-        const double since = Trace::instance().now();
-        touchNow(opener);
-        frames(1);
-        expectAnswersFromItsMoment(s.what, since, s.delay, s.node, played(s.anim));
-    }
+    double since = Trace::instance().now();
+    touchNow(centre("part3/btn4"));
+    frames(1);
+    for (const Step& s : steps) since = expectAnswersFromItsMoment(s.what, since, s.delay, s.node, played(s.anim), true);
 }
 
 // The sign-contract popup after the prince has sat down shows "text2" alone.

@@ -195,7 +195,8 @@ TEST_F(GamePlaySceneSeventhTest, NextLeadsToTheMakeupSceneSilentlyInEveryPhase) 
 }
 
 // The brush 4.66 s after the right box, and girl 2's boxes 1.75 s after girl 1's tick:
-// a touch a frame before does nothing, one at the moment answers.
+// a touch a frame before does nothing, one at the moment answers (the box once, however
+// often it is tapped in the next 0.2 s).
 TEST_F(GamePlaySceneSeventhTest, TheBrushAndTheNextGirlsBoxesAnswerAtTheirMomentNotAFrameBefore) {
     toColourPick();
     const int c = target(0);
@@ -222,7 +223,7 @@ TEST_F(GamePlaySceneSeventhTest, TheBrushAndTheNextGirlsBoxesAnswerAtTheirMoment
         }
         for (int b = 0; b < 3; ++b) touchNow(centre(box(b)));
     };
-    expectAnswersFromItsMoment("girl 2's box", since, 0.5 + 1.25, pick, [] {
-        return effectsSince(0, "sounds/colour-hairs/pick-correct-box.mp3") + effectsSince(0, kWrong);
-    });
+    expectAnswersFromItsMoment(
+        "girl 2's box", since, 0.5 + 1.25, pick,
+        [] { return effectsSince(0, "sounds/colour-hairs/pick-correct-box.mp3") + effectsSince(0, kWrong); }, true);
 }

@@ -218,7 +218,8 @@ TEST_F(GamePlaySceneTenthTest, EachStepShowsAndHidesItsNodes) {
 
 // The tapped rows, each tapped at the moment the row before it opens it (the gate long
 // open) and a frame before: the early tap does nothing, the one at the moment starts
-// the row. Delays are the sums of the row before's timed steps.
+// the row, once however often it is tapped in the next 0.2 s. Delays are the sums of
+// the row before's timed steps.
 TEST_F(GamePlaySceneTenthTest, EachTappedRowAnswersAtItsMomentNotAFrameBefore) {
     playUpTo(Stage::Girl1);
     struct Row {
@@ -241,9 +242,7 @@ TEST_F(GamePlaySceneTenthTest, EachTappedRowAnswersAtItsMomentNotAFrameBefore) {
     frames(1);
     for (const Row& r : rows) {
         auto answered = [&r] { return countSince(0, "timeline", {{"file", r.file}, {"anim", r.anim}}); };
-        expectAnswersFromItsMoment(r.what, since, r.delay, r.node, answered);
-        since = Trace::instance().now();
-        frames(1);
+        since = expectAnswersFromItsMoment(r.what, since, r.delay, r.node, answered, true);
     }
     // The first balloon 1 s after its button; pumping it starts the pump's sound.
     expectAnswersFromItsMoment("balloon 0", since, 1,
@@ -259,10 +258,9 @@ TEST_F(GamePlaySceneTenthTest, TheKnifeAndThePieceAnswerAtTheirMomentNotAFrameBe
     double since = Trace::instance().now();
     touchNow(centre("grid/btn3"));
     frames(1);
-    expectAnswersFromItsMoment("knife", since, 1, "table/knife",
-                               [] { return countSince(0, "timeline", {{"file", kScene}, {"anim", "cakeCutting"}}); });
-    since = Trace::instance().now();
-    frames(1);
+    since = expectAnswersFromItsMoment(
+        "knife", since, 1, "table/knife",
+        [] { return countSince(0, "timeline", {{"file", kScene}, {"anim", "cakeCutting"}}); }, true);
     expectAnswersFromItsMoment("piece", since, 2, "table/piece", [] {
         return countSince(0, "timeline-pause", {{"file", kScene}, {"frame", "870"}});
     });

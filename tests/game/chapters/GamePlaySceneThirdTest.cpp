@@ -166,7 +166,8 @@ TEST_F(GamePlaySceneThirdTest, EachIngredientCanBeTakenAtItsMomentNotAFrameBefor
 }
 
 // The making steps, each pressed at the moment the one before it opens it, and not a
-// frame before: the step's own sound or animation tells that it answered.
+// frame before, and again in every frame of the 0.2 s after: the step's own sound or
+// animation tells that it answered, once.
 TEST_F(GamePlaySceneThirdTest, EachMakingStepAnswersAtItsMomentNotAFrameBefore) {
     ASSERT_TRUE(playToMaking());
     constexpr const char* kGrid = "sounds/shampoo-make/touches-on-grid-buttons.mp3";
@@ -188,9 +189,7 @@ TEST_F(GamePlaySceneThirdTest, EachMakingStepAnswersAtItsMomentNotAFrameBefore) 
             return s.effect ? effectsSince(0, s.effect)
                             : countSince(0, "timeline", {{"file", kPanel}, {"anim", s.anim}});
         };
-        expectAnswersFromItsMoment(s.node, since, s.delay, s.node, answered);
-        since = Trace::instance().now();
-        frames(1);
+        since = expectAnswersFromItsMoment(s.node, since, s.delay, s.node, answered, true);
     }
 }
 

@@ -297,7 +297,8 @@ TEST_F(ItemGridTest, AVoiceLineEverySevenSeconds) {
 }
 
 // After a swap both buttons stay locked for 0.5 s: the other swap button a frame before
-// does nothing, at the moment it swaps back, in the makeup and the dress-up scene.
+// does nothing, at the moment it swaps back (once, however often it is tapped in the
+// next 0.2 s), in the makeup and the dress-up scene.
 TEST_F(ItemGridTest, TheOtherSwapButtonAnswersHalfASecondAfterASwapNotAFrameBefore) {
     for (int scene : {8, 9}) {
         SCOPED_TRACE(scene);
@@ -310,9 +311,9 @@ TEST_F(ItemGridTest, TheOtherSwapButtonAnswersHalfASecondAfterASwapNotAFrameBefo
         touchNow(centre("replaceBtn2"));
         ASSERT_EQ(countSince(0, "timeline", {{"file", "replaceBtn2.csb"}, {"anim", "anim"}}), 1);
         frames(1);
-        expectAnswersFromItsMoment("swap back", since, 0.5, "replaceBtn1", [] {
-            return countSince(0, "timeline", {{"file", "replaceBtn1.csb"}, {"anim", "anim"}});
-        });
+        expectAnswersFromItsMoment(
+            "swap back", since, 0.5, "replaceBtn1",
+            [] { return countSince(0, "timeline", {{"file", "replaceBtn1.csb"}, {"anim", "anim"}}); }, true);
     }
 }
 

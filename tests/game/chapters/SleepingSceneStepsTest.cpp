@@ -284,7 +284,8 @@ TEST_F(SleepingSceneStepsTest, PaintingDoneThenThePraiseAfterOneSecondAndThePopu
 // The steps a player can hit, each touched at the moment the step before opens it and a
 // frame before: girl 1 3 s after her blanket is laid, the second blanket 0.5 s after
 // girl 1 is tapped, girl 2 3 s after hers, the pattern button 1 s after girl 2, the
-// puzzle button 1 s after the pattern panel's cross. The early touch does nothing.
+// puzzle button 1 s after the pattern panel's cross. The early touch does nothing; the
+// tapped steps answer once however often they are tapped in the next 0.2 s.
 TEST_F(SleepingSceneStepsTest, EachStepAnswersAtItsMomentNotAFrameBefore) {
     constexpr const char* kInPlace = "sounds/sleeping-scene/drag-items-on-place.mp3";
     constexpr const char* kBlanketDrag = "sounds/sleeping-scene/blanket-drag.mp3";
@@ -305,20 +306,16 @@ TEST_F(SleepingSceneStepsTest, EachStepAnswersAtItsMomentNotAFrameBefore) {
         return [this, blanket] { touchNow(centre(blanket)); };
     };
     playUpTo(Stage::FirstBlanket);
-    expectAnswersFromItsMoment("girl 1", laid("workingBlanket", "blanket0", "blanketAnim"), 3, "girl1",
-                               sounds(kInPlace));
-    double since = Trace::instance().now();
-    frames(1);
+    double since = expectAnswersFromItsMoment("girl 1", laid("workingBlanket", "blanket0", "blanketAnim"), 3,
+                                              "girl1", sounds(kInPlace), true);
     expectAnswersFromItsMoment("second blanket", since, 0.5, pickUp("workingBlanket2"), sounds(kBlanketDrag));
     seconds(0.6);
-    expectAnswersFromItsMoment("girl 2", laid("workingBlanket2", "blanket1", "blanket2Anim"), 3, "girl2",
-                               sounds(kInPlace));
-    since = Trace::instance().now();
-    frames(1);
-    expectAnswersFromItsMoment("pattern button", since, 1, "btn2", plays("gridCome"));
+    since = expectAnswersFromItsMoment("girl 2", laid("workingBlanket2", "blanket1", "blanket2Anim"), 3, "girl2",
+                                       sounds(kInPlace), true);
+    expectAnswersFromItsMoment("pattern button", since, 1, "btn2", plays("gridCome"), true);
     seconds(0.7);
     since = Trace::instance().now();
     touchNow(centre("grid/crossBtn"));
     frames(1);
-    expectAnswersFromItsMoment("puzzle button", since, 1, "btn3", plays("fairyPuzzleCome"));
+    expectAnswersFromItsMoment("puzzle button", since, 1, "btn3", plays("fairyPuzzleCome"), true);
 }
