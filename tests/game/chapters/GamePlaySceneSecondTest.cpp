@@ -135,35 +135,34 @@ TEST_F(GamePlaySceneSecondTest, OnlyTheBobbingContractButtonAnswers) {
     EXPECT_EQ(countSince(from, "timeline", {{"file", kContract}, {"anim", "anim2"}}), 1);
 }
 
-// The print button 6 s after the last contract button, the pen 5.5 s after the print
-// button: a tap a frame early does nothing, a tap at the moment answers, and taps in
-// the 0.2 s after it do nothing more (one print, one signature).
-TEST_F(GamePlaySceneSecondTest, ThePrintButtonAndThePenAnswerAtTheirMomentNotAFrameBefore) {
+// Contract buttons 2 to 4 each 1 s after the one before, the print button 6 s after
+// the last, the pen 5.5 s after the print button: a tap a frame early does nothing, a
+// tap at the moment answers, and taps in the 0.2 s after it do nothing more.
+TEST_F(GamePlaySceneSecondTest, EachButtonAnswersAtItsMomentOnceNotAFrameBefore) {
     ASSERT_TRUE(playToFeeding());
     feedBothGirls();
     ASSERT_TRUE(waitFor("effect", {{"path", kSignNow}}, 16, mark()));
-    for (const char* button : {"part3/btn1", "part3/btn2", "part3/btn3"}) {
-        tap(button);
-        seconds(1.05);
-    }
-    auto played = [this](const char* anim) {
-        return [this, anim] {
-            return countSince(0, "timeline", {{"file", kPrinter}, {"anim", anim}});
-        };
-    };
     struct Step {
         const char* what;
         double delay;      // after the press before it
         const char* node;  // what is tapped when it opens
-        const char* anim;  // what it plays then
+        const char* file;  // what it plays then
+        const char* anim;
     } steps[] = {
-        {"print button", 6, "part4/printBtn", "anim1"},
-        {"pen", 5.5, "part4/pen", "sigAnim"},
+        {"contract button 2", 1, "part3/btn2", kContract, "anim2"},
+        {"contract button 3", 1, "part3/btn3", kContract, "anim3"},
+        {"contract button 4", 1, "part3/btn4", kContract, "anim4"},
+        {"print button", 6, "part4/printBtn", kPrinter, "anim1"},
+        {"pen", 5.5, "part4/pen", kPrinter, "sigAnim"},
     };
     double since = Trace::instance().now();
-    touchNow(centre("part3/btn4"));
+    touchNow(centre("part3/btn1"));
     frames(1);
-    for (const Step& s : steps) since = expectAnswersFromItsMoment(s.what, since, s.delay, s.node, played(s.anim), true);
+    for (const Step& s : steps) {
+        auto played = [&s] { return countSince(0, "timeline", {{"file", s.file}, {"anim", s.anim}}); };
+        since = expectAnswersFromItsMoment(s.what, since, s.delay, s.node, played, true);
+    }
+    EXPECT_EQ(effectsSince(0, "sounds/contract-scene/printer-working.MP3"), 1);
 }
 
 // The sign-contract popup after the prince has sat down shows "text2" alone.
