@@ -244,20 +244,34 @@ TEST_F(GamePlaySceneTenthTest, EachTappedRowAnswersAtItsMomentNotAFrameBefore) {
         auto answered = [&r] { return countSince(0, "timeline", {{"file", r.file}, {"anim", r.anim}}); };
         since = expectAnswersFromItsMoment(r.what, since, r.delay, r.node, answered, true);
     }
-    // The first balloon 1 s after its button; pumping it starts the pump's sound.
-    expectAnswersFromItsMoment("balloon 0", since, 1,
-                               [this] {
-                                   eng::EventDispatcher::instance().touchBegan(0, centre("balloon/balloon0"));
-                                   eng::EventDispatcher::instance().touchEnded(0, centre("balloon/balloon0"));
-                               },
-                               [] { return effectsSince(0, kGasPump); });
+    // The first balloon 1 s after its button; touched, it starts the pump's sound (let go
+    // at once, it goes back to the start). Each next balloon 4 s + 1 s after the one
+    // before was touched and held for its 4 s.
+    const char* const balloons[] = {"balloon/balloon0", "balloon/balloon1", "balloon/balloon2"};
+    for (int k = 0; k < 3; ++k) {
+        auto pump = [&] { return effectsSince(0, kGasPump); };
+        expectAnswersFromItsMoment(balloons[k], since, k == 0 ? 1 : 4 + 1, balloons[k], pump);
+        frames(1);
+        since = Trace::instance().now();
+        down(centre(balloons[k]));
+        seconds(4.2);
+        up(centre(balloons[k]));
+    }
+    // The popper 4 s + 1 s + 0.5 s + 1 s after the last balloon was touched: its voice.
+    expectAnswersFromItsMoment("popper", since, 4 + 1 + 0.5 + 1, "grid/btn2",
+                               [] { return effectsSince(0, "sounds/show-scene/speaking/party-poppers.mp3"); });
 }
 
-TEST_F(GamePlaySceneTenthTest, TheKnifeAndThePieceAnswerAtTheirMomentNotAFrameBefore) {
-    playUpTo(Stage::Cake);
-    double since = Trace::instance().now();
-    touchNow(centre("grid/btn3"));
-    frames(1);
+TEST_F(GamePlaySceneTenthTest, TheCakeTheKnifeAndThePieceAnswerAtTheirMomentNotAFrameBefore) {
+    playUpTo(Stage::Popper);
+    // The cake 0.5 s after the popper's last move, the one that completed it.
+    const std::size_t from = mark();
+    swing(251);
+    const std::size_t done = find("effect", {{"path", "sounds/completion.mp3"}}, from);
+    ASSERT_NE(done, Trace::npos);
+    double since = expectAnswersFromItsMoment(
+        "cake", Trace::instance().events()[done].t, 0.5, "grid/btn3",
+        [] { return countSince(0, "timeline", {{"file", kScene}, {"anim", "cakeCome"}}); }, true);
     since = expectAnswersFromItsMoment(
         "knife", since, 1, "table/knife",
         [] { return countSince(0, "timeline", {{"file", kScene}, {"anim", "cakeCutting"}}); }, true);
