@@ -1,6 +1,7 @@
 #include "engine/platform/Director.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -94,6 +95,19 @@ static void collectWork(const NodePtr& node, std::vector<NodePtr>& out) {
     for (auto& c : node->getChildren()) collectWork(c, out);
 }
 
+bool Director::holdForTransfers(double atMostSeconds) {
+    using clock = std::chrono::steady_clock;
+    const auto until = clock::now() + std::chrono::duration_cast<clock::duration>(
+                                          std::chrono::duration<double>(atMostSeconds));
+    constexpr int kWaitMs = 5;
+    for (;;) {
+        const bool web = WebClient::instance().settle(kWaitMs);
+        const bool files = Downloader::settleAll(kWaitMs);
+        if (!web && !files) return false;
+        if (clock::now() >= until) return true;
+    }
+}
+
 void Director::step() {
     if (gameThread_.load() == 0) claimGameThread();
     Clock::advance();
@@ -117,9 +131,11 @@ void Director::step() {
         for (auto& fn : calls) fn();
     }
 
-    // Web replies and finished downloads come in here, on the game's thread.
-    WebClient::instance().poll();
+    // Finished downloads and web replies come in here, on the game's thread; downloads
+    // first, so one that a reply starts is first heard of in the next frame, like a
+    // request an action sends.
     Downloader::pollAll();
+    WebClient::instance().poll();
 
     if (pending_ && !outgoing_) {
         outgoing_ = std::move(running_);

@@ -48,6 +48,12 @@ public:
     /// One frame: clock, queued callbacks, web replies and downloads, scene change,
     /// actions, transition.
     void step();
+    /// Game time held for the network: waits (in wall time) until no web request or
+    /// download is still in flight, so the next `step` hears every one that was going.
+    /// Each transfer ends by its own time-outs; `atMostSeconds` only bounds a transfer
+    /// that never times out (a server trickling a byte a second): the frame then goes
+    /// on and the transfer runs on in wall time. Answers whether it gave up so.
+    bool holdForTransfers(double atMostSeconds);
     /// Runs fn at the start of the next frame, on the game's thread.
     void queue(std::function<void()> fn) { queued_.push_back(std::move(fn)); }
     /// The same from any thread (a message arriving on a Java thread): the only call

@@ -15,6 +15,7 @@
 #include "engine/base/Trace.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/WebClient.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
@@ -25,6 +26,7 @@
 #include "game/app/StartScreen.h"
 #include "game/promo/NDKHelper.h"
 #include "game/promo/PromoLinks.h"
+#include "game/promo/Promotion.h"
 #include "hosts/desktop/AndroidSide.h"
 #include "hosts/desktop/AtomicFile.h"
 #include "hosts/desktop/FailureWatch.h"
@@ -47,6 +49,9 @@ namespace {
 
 // Headless with nothing to play and no limit, a run still has to end.
 constexpr double kDefaultHeadlessSeconds = 10;
+// Longer than any transfer's own time-outs (a connect, a whole reply, a silent
+// download); only a download that trickles on for ever reaches it.
+constexpr double kLongestNetworkHold = 60;
 
 std::string gameDataNextToProgram() {
     std::error_code ec;
@@ -235,6 +240,10 @@ int Host::launch() {
     // Web replies and downloads are polled by the engine's frame loop; only where
     // they come from is the host's to say.
     if (!options_.promoServer.empty()) PromoLinks::pointAt(options_.promoServer);
+    if (options_.netTimeout) {
+        eng::WebClient::instance().setReplyTimeout(*options_.netTimeout);
+        Promotion::instance().setStallTimeout(*options_.netTimeout);
+    }
 
     auto capture = std::make_unique<HostCapture>();
     capture_ = capture.get();
@@ -405,6 +414,11 @@ int Host::loop() {
             if (status == ScriptPlayer::Status::Finished && !(watch_ && options_.seconds)) break;
         }
         if (hooks_.tick) hooks_.tick();
+        // Headless, game time waits for the network: a reply comes the frame after its
+        // request, however fast the server, so a run plays the same every time.
+        if (!window_ && director.isAnimating() && director.holdForTransfers(kLongestNetworkHold))
+            std::fprintf(stderr, "a transfer still runs after %g s; the game goes on without it\n",
+                         kLongestNetworkHold);
         if (director.isAnimating()) director.step();
         trace_.flush();
         if (traceEvents_) traceEvents_->update();

@@ -41,8 +41,9 @@ bool windowSize(const char* text, int& w, int& h) {
 const char* HostOptions::usage() {
     return "usage: braidora [--headless] [--script FILE] [--seconds N] [--trace FILE] [--writable DIR]\n"
            "                [--assets DIR] [--seed N] [--scene NAME] [--window WxH] [--banner PX]\n"
-           "                [--interstitial S] [--promo-server URL] [--record FILE] [--trace-events FILE]\n"
-           "                [--monkey SEED] [--watch] [--lookups FILE] [--renderer gles|software] [--help]";
+           "                [--interstitial S] [--promo-server URL] [--net-timeout S] [--record FILE]\n"
+           "                [--trace-events FILE] [--monkey SEED] [--watch] [--lookups FILE]\n"
+           "                [--renderer gles|software] [--help]";
 }
 
 std::string HostOptions::helpText() {
@@ -75,6 +76,8 @@ std::string HostOptions::helpText() {
            "                   the promotion feeds from URL/exit.txt and URL/promotion.txt, the privacy\n"
            "                   page URL/privacy.html, instead of the build's addresses (http or https;\n"
            "                   build/bin/promoserver serves made-up ones on loopback)\n"
+           "  --net-timeout S  seconds a feed reply may take and a download may stay silent (default\n"
+           "                   10 and 20); headless, game time waits for every transfer in flight\n"
            "  --monkey SEED    random taps, drags, rubs, holds, back keys and pauses from SEED, for\n"
            "                   --seconds (default 120); the game's own --seed is SEED unless given; watches\n"
            "                   the run as --watch does\n"
@@ -111,7 +114,7 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
         }
         static const char* const withValue[] = {"--script", "--seconds", "--trace", "--writable", "--assets",
                                                 "--seed",   "--scene",   "--window", "--banner",
-                                                "--interstitial", "--promo-server", "--record", "--trace-events",
+                                                "--interstitial", "--promo-server", "--net-timeout", "--record", "--trace-events",
                                                 "--monkey", "--lookups", "--renderer"};
         bool known = false;
         for (const char* o : withValue) known = known || opt == o;
@@ -146,6 +149,13 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
                 return false;
             }
             out.promoServer = url;
+        } else if (opt == "--net-timeout") {
+            double s = 0;
+            if (!number(value, s) || s < 1 || s > 600) {
+                error = "--net-timeout needs a number of seconds from 1 to 600, not '" + std::string(value) + "'";
+                return false;
+            }
+            out.netTimeout = s;
         } else if (opt == "--seconds") {
             double s = 0;
             if (!number(value, s) || s <= 0) {

@@ -26,6 +26,9 @@ public:
     double interstitial = 2;    ///< headless: seconds the interstitial stays up (negative: never shown)
     std::string promoServer;    ///< server of the promotion feeds and pictures ("" the build's addresses)
     std::optional<RenderPath> renderer;  ///< the path that draws (unset: GL ES where it can be had)
+    /// Seconds a feed reply may take and a download may stay silent (unset: the
+    /// engine's own, 10 and 20).
+    std::optional<double> netTimeout;
     std::string lookups;        ///< file listing every name the run's checked lookups found ("" none)
 
     /// False with `error` set for an unknown option, a missing or malformed value.
