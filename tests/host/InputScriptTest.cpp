@@ -219,6 +219,6 @@ TEST(InputScriptTest, WaitforKnowsEveryEventTypeTheDocsList) {
             ++types;
         }
     }
-    EXPECT_EQ(types, 18) << "the whole table was read";
+    EXPECT_EQ(types, 19) << "the whole table was read";
     EXPECT_FALSE(eng::Trace::isKnownType("sceen"));
 }
