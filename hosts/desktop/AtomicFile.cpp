@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-bool AtomicFile::write(const std::string& path, const Fill& fill, std::string& why) {
+bool AtomicFile::write(const std::string& path, const Fill& fill, std::string& why, Sync sync) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         why = "something other than a plain file stands there";
@@ -34,7 +34,7 @@ bool AtomicFile::write(const std::string& path, const Fill& fill, std::string& w
         return false;
     }
     bool ok = fill(out, why);
-    if (ok && (std::fflush(out) != 0 || std::ferror(out) || ::fsync(::fileno(out)) != 0)) {
+    if (ok && (std::fflush(out) != 0 || std::ferror(out) || (sync == Sync::Disk && ::fsync(::fileno(out)) != 0))) {
         why = std::strerror(errno);
         ok = false;
     }
@@ -50,7 +50,7 @@ bool AtomicFile::write(const std::string& path, const Fill& fill, std::string& w
     return ok;
 }
 
-bool AtomicFile::write(const std::string& path, const std::string& bytes, std::string& why) {
+bool AtomicFile::write(const std::string& path, const std::string& bytes, std::string& why, Sync sync) {
     return write(
         path,
         [&bytes](std::FILE* out, std::string& err) {
@@ -58,5 +58,5 @@ bool AtomicFile::write(const std::string& path, const std::string& bytes, std::s
             err = std::strerror(errno);
             return false;
         },
-        why);
+        why, sync);
 }

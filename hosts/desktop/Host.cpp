@@ -344,7 +344,10 @@ std::string Host::recordingHeader() const {
 void Host::saveRecording(bool last) {
     if (!recorder_ || (!last && !recorder_->changed())) return;
     std::string why;
-    if (!recorder_->save(options_.record, eng::Clock::frame(), why))
+    // Random play's record is kept for a run that crashes, which the rename alone
+    // survives; only its last save waits for the disk, as a session's every one does.
+    const auto sync = options_.monkey && !last ? AtomicFile::Sync::None : AtomicFile::Sync::Disk;
+    if (!recorder_->save(options_.record, eng::Clock::frame(), why, sync))
         std::fprintf(stderr, "recording %s could not be written: %s\n", options_.record.c_str(), why.c_str());
 }
 
