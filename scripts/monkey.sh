@@ -142,17 +142,24 @@ fi
 
 # The table: one row a seed, then the screens and panels in all.
 table() {
-  local seed
-  printf '%-7s %-29s %-9s %-8s %-10s %s\n' seed start minutes relaunch result "screens (entries x game seconds); panels"
-  for seed in $(seq "$first" $((first + count - 1))); do
-    read -r _ kind played st <"$out/verdicts/$seed"
-    awk -v seed="$seed" -v st="$st" -v kind="$kind" -v played="$played" '
-      $1 == "relaunches:" { r = $2 }
-      $1 == "screen:" { s = s (s ? ", " : "") $2 " " $3 "x" sprintf("%.0f", $4) }
-      $1 == "panel:" && $3 > 0 { p = p (p ? ", " : "") $2 " " $3 }
-      END { printf "%-7s %-29s %-9.2f %-8s %-10s %s%s\n", seed, st, played / 60, r + 0, kind, s, (p ? "; " p : "") }
-    ' "$out/tallies/$seed"
-  done
+  awk -v out="$out" -v first="$first" -v count="$count" 'BEGIN {
+    printf "%-7s %-29s %-9s %-8s %-10s %s\n", "seed", "start", "minutes", "relaunch", "result",
+      "screens (entries x game seconds); panels"
+    for (seed = first; seed < first + count; seed++) {
+      getline verdict <(out "/verdicts/" seed)
+      split(verdict, v, " ")
+      r = 0; s = ""; p = ""
+      file = out "/tallies/" seed
+      while ((getline line <file) > 0) {
+        split(line, f, " ")
+        if (f[1] == "relaunches:") r = f[2]
+        if (f[1] == "screen:") s = s (s ? ", " : "") f[2] " " f[3] "x" sprintf("%.0f", f[4])
+        if (f[1] == "panel:" && f[3] > 0) p = p (p ? ", " : "") f[2] " " f[3]
+      }
+      close(file)
+      printf "%-7s %-29s %-9.2f %-8s %-10s %s%s\n", seed, v[4], v[3] / 60, r, v[2], s, (p ? "; " p : "")
+    }
+  }'
 }
 table >"$out/table.txt"
 cat "$out"/tallies/* >"$out/all-tallies.txt"

@@ -367,6 +367,10 @@ int Host::loop() {
     else if (options_.headless && !player_)
         limit = std::llround(kDefaultHeadlessSeconds / eng::Clock::kFrame);
 
+    // A session's recording is saved every second; random play's, whose seed plays the
+    // run again anyway, every five, as each save costs the file system a flush.
+    const std::int64_t saveEvery = options_.monkey ? 150 : 30;
+
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 period = frequency / 30;
     Uint64 due = SDL_GetPerformanceCounter() + period;
@@ -403,7 +407,7 @@ int Host::loop() {
         trace_.flush();
         if (traceEvents_) traceEvents_->update();
         forgetReadTrace();
-        if (frame % 30 == 29) saveRecording(false);
+        if (frame % saveEvery == saveEvery - 1) saveRecording(false);
         if (!watched()) {
             played();
             return 4;
