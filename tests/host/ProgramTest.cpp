@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -54,6 +55,25 @@ protected:
 
     fs::path out;
 };
+
+namespace {
+
+// The launch, the main menu, its quit dialog by the back key, and its yes.
+constexpr const char* kQuitScript =
+    "waitfor entered name=MainMenu timeout 10\n"
+    "wait 3\n"
+    "key back\n"
+    "waitfor timeline anim=exitIn timeout 3\n"
+    "wait 1\n"
+    "tap @yes\n"
+    "wait 1\n";
+
+int relaunchesSaid(const std::string& err) {
+    const auto at = err.find("relaunches: ");
+    return at == std::string::npos ? -1 : std::atoi(err.c_str() + at + 12);
+}
+
+}  // namespace
 
 TEST_F(ProgramTest, HeadlessLaunchWritesTheWholeTraceAsJsonLines) {
     Run r = run("--seconds 2 --trace trace.jsonl");
@@ -206,13 +226,15 @@ TEST_F(ProgramTest, BadScriptStopsTheRunBeforeTheGameWritesAnything) {
 
 TEST_F(ProgramTest, AMonkeyRunRepeatsItselfPlaysOnAfterAQuitAndItsRecordPlaysItAgain) {
     // Two runs of one seed in folders of their own, then the record played as a script.
-    // Seed 3 answers the quit dialog's yes within its first half minute.
+    // A prelude quits through the main menu's dialog, so the quit comes whatever the seed does.
+    const std::string quitting = script("quit.script", kQuitScript);
     std::vector<std::string> records, traces;
     for (const char* name : {"first", "second"}) {
-        Run r = run(std::string("--monkey 3 --seconds 40 --record ") + name + ".script --trace " + name + ".jsonl");
+        Run r = run("--monkey 3 --seconds 40 --prelude '" + quitting + "' --record " + name + ".script --trace " + name +
+                    ".jsonl");
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.err.find("played: 40.000 s"), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("relaunches: 1\n"), std::string::npos) << r.err;
+        EXPECT_GE(relaunchesSaid(r.err), 1) << r.err;
         EXPECT_NE(r.err.find("panel: quit-dialog "), std::string::npos) << r.err;
         records.push_back(read(out / (std::string(name) + ".script")));
         traces.push_back(read(out / (std::string(name) + ".jsonl")));
@@ -273,15 +295,7 @@ TEST_F(ProgramTest, APreludeLeadsRandomPlayToTheLevelUpPopupAndTheRecordHoldsIts
 }
 
 TEST_F(ProgramTest, AQuitEndsAScriptRunUnlessItRelaunches) {
-    // The launch, the main menu, its quit dialog by the back key, and its yes.
-    const std::string quit = script("quit.script",
-                                    "waitfor entered name=MainMenu timeout 10\n"
-                                    "wait 3\n"
-                                    "key back\n"
-                                    "waitfor timeline anim=exitIn timeout 3\n"
-                                    "wait 1\n"
-                                    "tap @yes\n"
-                                    "wait 1\n");
+    const std::string quit = script("quit.script", kQuitScript);
     Run ends = run("--script '" + quit + "' --seconds 30 --trace ends.jsonl");
     ASSERT_EQ(ends.status, 0) << ends.err;
     const testing_support::TraceFile ended(out / "ends.jsonl");
