@@ -1,5 +1,6 @@
 #include "engine/io/FileUtils.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -63,6 +64,7 @@ void FileUtils::indexFolder(const std::string& folder) {
 void FileUtils::addSearchPath(const std::string& folder) {
     std::string f = folder;
     if (!f.empty() && f.back() != '/') f += '/';
+    if (std::find(paths_.begin(), paths_.end(), f) != paths_.end()) return;
     paths_.push_back(f);
     resolved_.clear();
 }

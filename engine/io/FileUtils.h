@@ -24,7 +24,8 @@ public:
     /// followed; links to files are.
     void setDefaultRoot(const std::string& root);
     const std::string& defaultRoot() const { return root_; }
-    /// Appends a folder (relative to the game-data folder, or absolute) to the search list.
+    /// Appends a folder (relative to the game-data folder, or absolute) to the search
+    /// list; a folder already in it stays where it is (a second launch appends them all again).
     void addSearchPath(const std::string& folder);
     const std::vector<std::string>& searchPaths() const { return paths_; }
     void clearSearchPaths();

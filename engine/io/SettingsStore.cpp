@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
@@ -431,6 +432,14 @@ void SettingsStore::close() {
 bool SettingsStore::isOpen() const { return impl_->db != nullptr; }
 
 bool SettingsStore::has(const std::string& key) const { return impl_->values.count(key) != 0; }
+
+std::vector<std::string> SettingsStore::keys() const {
+    std::vector<std::string> out;
+    out.reserve(impl_->values.size());
+    for (const auto& entry : impl_->values) out.push_back(entry.first);
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 bool SettingsStore::getBool(const std::string& key, bool def) const {
     auto it = impl_->values.find(key);

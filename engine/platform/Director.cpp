@@ -180,13 +180,17 @@ void Director::end() {
     Trace::instance().record("quit");
 }
 
-void Director::reset() {
+void Director::clearScenes() {
     ScenePtr a = std::move(running_), b = std::move(outgoing_), c = std::move(pending_);
     running_.reset();
     outgoing_.reset();
     pending_.reset();
-    for (auto* s : {a.get(), b.get()})
-        if (s && s->isRunning()) s->onExit();
+    fadeElapsed_ = 0;
+    for (auto* s : {a.get(), b.get()}) {
+        if (!s) continue;
+        if (s->isRunning()) s->onExit();
+        s->cleanup();  // as a screen replaced: its actions, and what they hold, go with it
+    }
     a.reset();
     b.reset();
     c.reset();
@@ -195,12 +199,17 @@ void Director::reset() {
         std::lock_guard<std::mutex> hold(foreignLock_);
         foreign_.clear();
     }
-    gameThread_ = 0;
-    EventDispatcher::instance().removeAllListeners();
+    // A fade cut short leaves the dispatcher switched off.
     EventDispatcher::instance().setEnabled(true);
-    TextureCache::instance().removeAllTextures();
     animating_ = true;
     quit_ = false;
+}
+
+void Director::reset() {
+    clearScenes();
+    gameThread_ = 0;
+    EventDispatcher::instance().removeAllListeners();
+    TextureCache::instance().removeAllTextures();
     view_.reset();
     Clock::reset();
 }

@@ -77,7 +77,10 @@ public:
     void end();
     bool quitRequested() const { return quit_; }
 
-    /// Drops every scene, listener, picture and queued call and rewinds the clock (tests).
+    /// Drops every scene and queued call and forgets a quit: what a launch in the same
+    /// process starts from. The clock, the view and the pictures loaded stay.
+    void clearScenes();
+    /// clearScenes, then every listener and picture goes and the clock rewinds (tests).
     void reset();
 
 private:

@@ -62,7 +62,7 @@ std::FILE* AtomicFile::create(const std::string& path, std::string& why) {
     return out;
 }
 
-bool AtomicFile::write(const std::string& path, const Fill& fill, std::string& why) {
+bool AtomicFile::write(const std::string& path, const Fill& fill, std::string& why, Sync sync) {
     std::string temp;
     const int fd = makeTemporary(path, temp, why);
     if (fd < 0) return false;
@@ -74,7 +74,7 @@ bool AtomicFile::write(const std::string& path, const Fill& fill, std::string& w
         return false;
     }
     bool ok = fill(out, why);
-    if (ok && (std::fflush(out) != 0 || std::ferror(out) || ::fsync(::fileno(out)) != 0)) {
+    if (ok && (std::fflush(out) != 0 || std::ferror(out) || (sync == Sync::Disk && ::fsync(::fileno(out)) != 0))) {
         why = std::strerror(errno);
         ok = false;
     }
@@ -90,7 +90,7 @@ bool AtomicFile::write(const std::string& path, const Fill& fill, std::string& w
     return ok;
 }
 
-bool AtomicFile::write(const std::string& path, const std::string& bytes, std::string& why) {
+bool AtomicFile::write(const std::string& path, const std::string& bytes, std::string& why, Sync sync) {
     return write(
         path,
         [&bytes](std::FILE* out, std::string& err) {
@@ -98,5 +98,5 @@ bool AtomicFile::write(const std::string& path, const std::string& bytes, std::s
             err = std::strerror(errno);
             return false;
         },
-        why);
+        why, sync);
 }

@@ -36,6 +36,8 @@
 #include "hosts/desktop/MixerAudio.h"
 #include "hosts/desktop/Monkey.h"
 #include "hosts/desktop/OffscreenCanvas.h"
+#include "hosts/desktop/PlayTally.h"
+#include "hosts/desktop/Relaunch.h"
 #include "hosts/desktop/Renderer.h"
 #include "hosts/desktop/ScriptPlayer.h"
 #include "hosts/desktop/TraceEventsFile.h"
@@ -114,10 +116,10 @@ int Host::launch() {
             return 2;
         }
     }
-    if (!options_.script.empty()) {
+    if (!options_.script.empty() || !options_.prelude.empty()) {
         InputScript s;
         std::string error;
-        if (!InputScript::load(options_.script, s, error)) {
+        if (!InputScript::load(options_.script.empty() ? options_.prelude : options_.script, s, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
@@ -273,10 +275,15 @@ int Host::launch() {
 int Host::setUpPlay() {
     if (options_.monkey) {
         monkey_ = std::make_unique<Monkey>(static_cast<std::uint64_t>(*options_.monkey));
-        script_ = InputScript{};
-        // Nothing waits for an event, and an endless run must not keep every one.
-        eng::Trace::instance().setKeep(false);
+        tally_ = std::make_unique<PlayTally>();
+        // Nothing waits for an event, and an endless run must not keep every one. A
+        // prelude's waitfor reads them, and the loop lets them go as it reads on.
+        if (!script_) {
+            script_ = InputScript{};
+            eng::Trace::instance().setKeep(false);
+        }
     }
+    if (options_.relaunch) relaunch_ = std::make_unique<Relaunch>();
     if (script_) {
         player_ = std::make_unique<ScriptPlayer>(*script_, hooks_, [this](const std::string& file, std::string& why) {
             return shoot(file, why);
@@ -286,7 +293,11 @@ int Host::setUpPlay() {
     if (options_.watch) {
         watch_ = std::make_unique<FailureWatch>();
         FailureWatch* watch = watch_.get();
-        trace_.setWatch([watch](const eng::TraceEvent& e, const std::string& line) { watch->see(e, line); });
+        PlayTally* tally = tally_.get();
+        trace_.setWatch([watch, tally](const eng::TraceEvent& e, const std::string& line) {
+            watch->see(e, line);
+            if (tally) tally->see(e);
+        });
         if (player_)
             player_->setInputSeen([watch](ScriptPlayer::Input input) {
                 const double now = eng::Trace::instance().now();
@@ -311,6 +322,18 @@ bool Host::monkeyCommand(ScriptCommand& next) {
     next = one.commands().front();
     next.line = ++monkeyLines_;
     return true;
+}
+
+bool Host::relaunchGame() {
+    // A new start of the application brings a fresh Android side with it.
+    installAndroidSide();
+    std::string kind, detail;
+    if (relaunch_->run(kind, detail)) return true;
+    if (watch_)
+        watch_->fault(eng::Clock::now(), kind, detail);
+    else
+        std::fprintf(stderr, "failure: %s: launch: %s\n", kind.c_str(), detail.c_str());
+    return false;
 }
 
 bool Host::watched() {
@@ -343,7 +366,7 @@ void Host::installAndroidSide() {
 std::string Host::recordingHeader() const {
     if (options_.monkey) {
         // A random run is played again watched, as long as it was, for its fault to show.
-        std::string again = "braidora --headless --watch --seed " + std::to_string(options_.seed);
+        std::string again = "braidora --headless --watch --relaunch --seed " + std::to_string(options_.seed);
         if (!options_.scene.empty()) again += " --scene " + options_.scene;
         char secs[32];
         std::snprintf(secs, sizeof secs, "%g", options_.seconds.value_or(0));
@@ -369,7 +392,10 @@ std::string Host::recordingHeader() const {
 void Host::saveRecording(bool last) {
     if (!recorder_ || (!last && !recorder_->changed())) return;
     std::string why;
-    if (!recorder_->save(options_.record, eng::Clock::frame(), why))
+    // Random play's record is kept for a run that crashes, which the rename alone
+    // survives; only its last save waits for the disk, as a session's every one does.
+    const auto sync = options_.monkey && !last ? AtomicFile::Sync::None : AtomicFile::Sync::Disk;
+    if (!recorder_->save(options_.record, eng::Clock::frame(), why, sync))
         std::fprintf(stderr, "recording %s could not be written: %s\n", options_.record.c_str(), why.c_str());
 }
 
@@ -389,13 +415,24 @@ int Host::loop() {
     else if (options_.headless && !player_)
         limit = std::llround(kDefaultHeadlessSeconds / eng::Clock::kFrame);
 
+    // A session's recording is saved every second; random play's, whose seed plays the
+    // run again anyway, every five, as each save costs the file system a flush.
+    const std::int64_t saveEvery = options_.monkey ? 150 : 30;
+
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 period = frequency / 30;
     Uint64 due = SDL_GetPerformanceCounter() + period;
 
     // `frame` counts the game's frames: a frame the inspector holds back is not one.
     for (std::int64_t frame = 0; limit < 0 || frame < limit;) {
-        if (director.quitRequested()) break;
+        if (director.quitRequested()) {
+            if (!relaunch_) break;
+            const bool relaunched = relaunchGame();
+            if (!watched() || !relaunched) {
+                played();
+                return 4;
+            }
+        }
         if (window_ && !pumpWindow()) break;
         // Paused by the inspector, the game takes no frame: no input, no script, no step.
         if (!gameRuns()) {
@@ -423,11 +460,12 @@ int Host::loop() {
         trace_.flush();
         if (traceEvents_) traceEvents_->update();
         forgetReadTrace();
-        if (frame % 30 == 29) saveRecording(false);
+        if (frame % saveEvery == saveEvery - 1) saveRecording(false);
         if (!watched()) {
             played();
             return 4;
         }
+        if (tally_) tally_->frame(eng::Clock::now(), stderr);
 
         if (window_) {
             present(due, period, frequency);
@@ -474,7 +512,9 @@ void Host::openWindow() {
 
 void Host::played() {
     // Random play reports its length, which is what a batch of runs adds up.
-    if (options_.monkey) std::fprintf(stderr, "played: %.3f s\n", eng::Clock::now());
+    if (!options_.monkey) return;
+    std::fprintf(stderr, "played: %.3f s\n", eng::Clock::now());
+    if (tally_) tally_->write(eng::Clock::now(), stderr);
 }
 
 bool Host::gameRuns() {

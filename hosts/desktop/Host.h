@@ -24,6 +24,8 @@ class InputRecorder;
 class Inspector;
 class Monkey;
 class OffscreenCanvas;
+class PlayTally;
+class Relaunch;
 class Renderer;
 class ScriptPlayer;
 class TraceEventsFile;
@@ -67,6 +69,9 @@ private:    /// Window events: touches from the mouse, keys, resizes, minimising
     int setUpPlay();
     /// The monkey's next line, read as a script line; false at its end.
     bool monkeyCommand(ScriptCommand& next);
+    /// After a quit: the game launched again; false when that failed (the failure
+    /// handed to the watch, or said here without one).
+    bool relaunchGame();
     /// After a frame: false (and the failure said) once the watch has found a fault.
     bool watched();
     void played();
@@ -94,6 +99,8 @@ private:    /// Window events: touches from the mouse, keys, resizes, minimising
     std::unique_ptr<AndroidSide> android_;
     std::unique_ptr<Monkey> monkey_;
     std::unique_ptr<FailureWatch> watch_;
+    std::unique_ptr<PlayTally> tally_;
+    std::unique_ptr<Relaunch> relaunch_;
     int monkeyLines_ = 0;
     HostCapture* capture_ = nullptr;  // owned by the engine's screen capture
     GameInput input_;

@@ -42,8 +42,8 @@ const char* HostOptions::usage() {
     return "usage: braidora [--headless] [--script FILE] [--seconds N] [--trace FILE] [--writable DIR]\n"
            "                [--assets DIR] [--seed N] [--scene NAME] [--window WxH] [--banner PX]\n"
            "                [--interstitial S] [--promo-server URL] [--net-timeout S] [--record FILE]\n"
-           "                [--trace-events FILE] [--monkey SEED] [--watch] [--lookups FILE]\n"
-           "                [--renderer gles|software] [--help]";
+           "                [--trace-events FILE] [--monkey SEED] [--prelude FILE] [--relaunch] [--watch]\n"
+           "                [--lookups FILE] [--renderer gles|software] [--help]";
 }
 
 std::string HostOptions::helpText() {
@@ -80,11 +80,15 @@ std::string HostOptions::helpText() {
            "                   10 and 20); headless, game time waits for every transfer in flight\n"
            "  --monkey SEED    random taps, drags, rubs, holds, back keys and pauses from SEED, for\n"
            "                   --seconds (default 120); the game's own --seed is SEED unless given; watches\n"
-           "                   the run as --watch does\n"
+           "                   the run as --watch does, and launches the game again after a quit\n"
+           "  --prelude FILE   with --monkey: play the script FILE first, then random play from where it\n"
+           "                   ends\n"
+           "  --relaunch       after a quit, launch the game again in the same process, as a player\n"
+           "                   starting it again would, and play on (--monkey does this)\n"
            "  --watch          stop with status 4 at the first fault: a missing node, animation or file, a\n"
            "                   trace line that is not JSON, a scene change that never enters, a screen\n"
-           "                   that answers no touch for a minute, memory that keeps growing; a script\n"
-           "                   that ends early idles on to --seconds\n"
+           "                   that answers no touch for a minute, memory that keeps growing, a relaunch\n"
+           "                   that fails or loses settings; a script that ends early idles on to --seconds\n"
 #ifdef BRAIDORA_INSPECTOR
            "in the window: F1 shows every node's box and name (the one under the pointer in full),\n"
            "               F2 pauses and resumes the game clock, F3 steps it one frame\n"
@@ -108,6 +112,10 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
             out.watch = true;
             continue;
         }
+        if (opt == "--relaunch") {
+            out.relaunch = true;
+            continue;
+        }
         if (opt == "--help" || opt == "-h") {
             out.help = true;
             continue;
@@ -115,7 +123,7 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
         static const char* const withValue[] = {"--script", "--seconds", "--trace", "--writable", "--assets",
                                                 "--seed",   "--scene",   "--window", "--banner",
                                                 "--interstitial", "--promo-server", "--net-timeout", "--record", "--trace-events",
-                                                "--monkey", "--lookups", "--renderer"};
+                                                "--monkey", "--lookups", "--renderer", "--prelude"};
         bool known = false;
         for (const char* o : withValue) known = known || opt == o;
         if (!known) {
@@ -128,7 +136,7 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
         }
         const char* value = argv[++i];
         if (opt == "--script" || opt == "--trace" || opt == "--writable" || opt == "--assets" || opt == "--scene" ||
-            opt == "--record" || opt == "--trace-events" || opt == "--lookups") {
+            opt == "--record" || opt == "--trace-events" || opt == "--lookups" || opt == "--prelude") {
             if (!*value) {
                 error = opt + " needs a value";
                 return false;
@@ -140,6 +148,7 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
                                  : opt == "--record"   ? out.record
                                  : opt == "--trace-events" ? out.traceEvents
                                  : opt == "--lookups"  ? out.lookups
+                                 : opt == "--prelude"  ? out.prelude
                                                        : out.scene;
             field = value;
         } else if (opt == "--promo-server") {
@@ -207,8 +216,13 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
         }
         out.headless = true;
         out.watch = true;
+        out.relaunch = true;
         if (!seeded) out.seed = *out.monkey;
         if (!out.seconds) out.seconds = 120;
+    }
+    if (!out.prelude.empty() && !out.monkey) {
+        error = "--prelude leads into random play; give --monkey with it";
+        return false;
     }
     return true;
 }

@@ -20,7 +20,9 @@ public:
     std::optional<double> seconds;  ///< stop after this much game time
     long seed = 1;
     std::optional<long> monkey;  ///< random play from this seed instead of a script
+    std::string prelude;         ///< with monkey: a script played before random play ("" none)
     bool watch = false;          ///< stop at the first fault random play looks for (status 4)
+    bool relaunch = false;       ///< after a quit, launch the game again in the same process
     int width = 960, height = 640;
     std::optional<int> banner;  ///< banner height reported in pixels (unset: a tenth of the window; 0: none)
     double interstitial = 2;    ///< headless: seconds the interstitial stays up (negative: never shown)

@@ -39,13 +39,17 @@ protected:
 };
 
 TEST_F(AtomicFileTest, ReplacesAPlainFileWhole) {
-    std::ofstream(dir / "a.png") << "old";
-    std::string why;
-    ASSERT_TRUE(AtomicFile::write((dir / "a.png").string(), "new picture", why)) << why;
-    EXPECT_EQ(read(dir / "a.png"), "new picture");
-    ASSERT_TRUE(AtomicFile::write((dir / "b.png").string(), "fresh", why)) << why;
-    EXPECT_EQ(read(dir / "b.png"), "fresh");
-    EXPECT_TRUE(leftovers({"a.png", "b.png"}).empty());
+    // Waited onto the disk or not, the same file in the same place.
+    for (AtomicFile::Sync sync : {AtomicFile::Sync::Disk, AtomicFile::Sync::None}) {
+        std::ofstream(dir / "a.png") << "old";
+        fs::remove(dir / "b.png");
+        std::string why;
+        ASSERT_TRUE(AtomicFile::write((dir / "a.png").string(), "new picture", why, sync)) << why;
+        EXPECT_EQ(read(dir / "a.png"), "new picture");
+        ASSERT_TRUE(AtomicFile::write((dir / "b.png").string(), "fresh", why, sync)) << why;
+        EXPECT_EQ(read(dir / "b.png"), "fresh");
+        EXPECT_TRUE(leftovers({"a.png", "b.png"}).empty());
+    }
 }
 
 TEST_F(AtomicFileTest, WhatIsNotAPlainFileAtTheTargetIsLeftAlone) {

@@ -226,6 +226,6 @@ TEST(InputScriptTest, WaitforKnowsEveryEventTypeTheDocsList) {
             ++types;
         }
     }
-    EXPECT_EQ(types, 20) << "the whole table was read";
+    EXPECT_EQ(types, 21) << "the whole table was read";
     EXPECT_FALSE(eng::Trace::isKnownType("sceen"));
 }
