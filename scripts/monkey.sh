@@ -21,6 +21,9 @@
 # MONKEY_SCENE one screen every seed starts on (instead of MONKEY_STARTS).
 # MONKEY_REACH screens and panels (quit-dialog, level-up, snapshot, promotion-popup)
 # some seed must reach, or the batch fails.
+# MONKEY_PROMO=1 plays every seed against the made-up promotion server
+# (bin/promoserver of the build, started on a free loopback port for the batch), so
+# the promotion side's feeds, pictures and panels come into play.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -50,6 +53,28 @@ rm -rf "$out"
 mkdir -p "$out/verdicts" "$out/tallies" "$out/preludes"
 out=$(realpath "$out")
 
+promo_url=""
+if [ -n "${MONKEY_PROMO:-}" ]; then
+  server=$build/bin/promoserver
+  if [ ! -x "$server" ]; then
+    echo "monkey: MONKEY_PROMO needs $server (cpp-httplib)" >&2
+    exit 2
+  fi
+  "$server" --port 0 >"$out/promoserver.txt" 2>&1 &
+  server_pid=$!
+  trap 'kill "$server_pid" 2>/dev/null || true' EXIT
+  # It says where it listens once it does.
+  for _ in $(seq 100); do
+    promo_url=$(sed -n 's/^promotion server on \(http:[^ ]*\)$/\1/p' "$out/promoserver.txt")
+    [ -n "$promo_url" ] && break
+    sleep 0.1
+  done
+  if [ -z "$promo_url" ]; then
+    echo "monkey: the promotion server did not start: $(cat "$out/promoserver.txt")" >&2
+    exit 2
+  fi
+fi
+
 # Random play finishes no chapter by itself: the way to the level-up popup is chapter
 # 4's playthrough up to the popup, without its shots.
 sed -e '/^[[:space:]]*\(shot\|dump\)[[:space:]]/d' -e '/levelUpMenu.csb anim=enter/q' \
@@ -76,6 +101,7 @@ play_one() {
   local starts_here=($starts_all)
   local start=${starts_here[$(((seed - 1) % ${#starts_here[@]}))]}
   local args=(--monkey "$seed" --seconds "$seconds")
+  [ -n "$promo_url" ] && args+=(--promo-server "$promo_url")
   if [ "$start" != launch ]; then
     args+=(--scene "${start%%:*}")
     [ "${start#*:}" != "$start" ] && args+=(--prelude "${start#*:}")
@@ -106,7 +132,7 @@ play_one() {
   return 0
 }
 export -f play_one
-export out game seconds wall starts_all
+export out game seconds wall starts_all promo_url
 
 start=$(date +%s.%N)
 seq "$first" $((first + count - 1)) | xargs -P "$jobs" -I{} bash -c 'play_one {}'
@@ -127,6 +153,7 @@ shrink_one() {
   start=$(awk '{ sub(/[+].*/, "", $4); print $4 }' "$out/verdicts/$seed")
   local replay=(--headless --watch --relaunch --seed "$seed" --seconds "$seconds")
   [ "$start" != launch ] && replay+=(--scene "$start")
+  [ -n "$promo_url" ] && replay+=(--promo-server "$promo_url")
   if "$shrink" --kind "$kind" --out "$dir/shrunk.script" --wall "$wall" "$dir/input.script" -- "$game" \
       "${replay[@]}" >"$dir/shrink.txt" 2>&1; then
     :
