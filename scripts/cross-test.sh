@@ -26,18 +26,27 @@ cmake --build "$native" -j "$jobs" --target assetgen >/dev/null
 assetgen=$(realpath "$native/bin/assetgen")
 
 # Every playthrough trace the native build's tests wrote against the same run's on the
-# target: the game must play the same event for event. Memory readings are the
-# processes' own and differ by nature.
+# target: the game must play the same event for event. What differs by nature is left
+# out: the processes' own memory readings, the loopback port each run's promotion
+# server took, the build folder in the paths of files written, and how many bytes had
+# arrived when a transfer was given up (as the network delivered them).
+comparable() {
+  grep -v '"type":"memory"' "$1" | sed -e 's#http://127\.0\.0\.1:[0-9]*#http://127.0.0.1:PORT#g' -e "s#$2/#BUILD/#g" \
+    -e '/"ok":false/s#"bytes":[0-9]*#"bytes":N#'
+}
 compare_traces() {
   local dir=$1 same=0 differ=0
+  local native_abs target_abs
+  native_abs=$(realpath "$native")
+  target_abs=$(realpath "$dir")
   while IFS= read -r native_trace; do
     local rel=${native_trace#"$native"/}
     [ -f "$dir/$rel" ] || continue
-    if cmp -s <(grep -v '"type":"memory"' "$native_trace") <(grep -v '"type":"memory"' "$dir/$rel"); then
+    if cmp -s <(comparable "$native_trace" "$native_abs") <(comparable "$dir/$rel" "$target_abs"); then
       same=$((same + 1))
     else
       echo "the trace $dir/$rel differs from $native_trace:" >&2
-      diff <(grep -v '"type":"memory"' "$native_trace") <(grep -v '"type":"memory"' "$dir/$rel") | head -5 >&2
+      diff <(comparable "$native_trace" "$native_abs") <(comparable "$dir/$rel" "$target_abs") | head -5 >&2
       differ=$((differ + 1))
     fi
   done < <(find "$native/test-output" -name trace.jsonl 2>/dev/null | sort)

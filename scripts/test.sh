@@ -12,14 +12,13 @@ limit=300
 
 scripts/build.sh build
 (cd build && ctest --output-on-failure -j "$jobs" --timeout "$limit")
-# Random play, bounded: 200 seeds of two game minutes, failing on any failure and on
-# any chapter or panel no seed reached. The main menu's promotion popup comes only
-# with a promotion feed: it joins the list once the batch plays against the loopback
-# promotion server.
+# Random play, bounded: 200 seeds of two game minutes against the made-up promotion
+# server on loopback (the main menu's promotion popup comes only with its feed),
+# failing on any failure and on any chapter or panel no seed reached.
 reach="GamePlaySceneFirst GamePlaySceneSecond GamePlaySceneThird GamePlaySceneFourth GamePlaySceneFifth
 GamePlaySceneSixth GamePlaySceneSeventh GamePlaySceneEight GamePlaySceneNinth GamePlaySceneTenth
-quit-dialog level-up snapshot"
-MONKEY_OUT=out/monkey-ci MONKEY_REACH=$reach scripts/monkey.sh 200 2 "$jobs"
+quit-dialog level-up snapshot promotion-popup"
+MONKEY_PROMO=1 MONKEY_OUT=out/monkey-ci MONKEY_REACH=$reach scripts/monkey.sh 200 2 "$jobs"
 # The long run: one seed for 100 game minutes, its memory read every game minute.
 MONKEY_OUT=out/monkey-long scripts/monkey.sh 1 100 1
 
