@@ -84,6 +84,11 @@ int main(int argc, char** argv) {
         }
     }
     httplib::Server server;
+    // Many games at once (a batch of random play) each keep a connection open between
+    // requests: a thread for each, and a connection idle for a second let go, so that
+    // one game's open connection never holds up another's request.
+    server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+    server.set_keep_alive_timeout(1);
     const std::string host = "127.0.0.1";  // never reachable from another machine
     if (port == 0)
         port = server.bind_to_any_port(host);
