@@ -95,7 +95,7 @@ protected:
     /// game time of the touch that answered, the next step's `since`.
     double expectAnswersFromItsMoment(const char* what, double since, double delay, const std::string& path,
                                       const std::function<int()>& answers, bool once = false) {
-        return expectAnswersFromItsMoment(what, since, delay, [this, path] { touchNow(centre(path)); }, answers,
+        return expectAnswersFromItsMoment(what, since, delay, [path] { touchNow(centre(path)); }, answers,
                                           once);
     }
     /// The same with the player's own gesture `touch` (made at once, between two frames).

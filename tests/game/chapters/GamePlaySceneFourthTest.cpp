@@ -229,7 +229,7 @@ TEST_F(GamePlaySceneFourthTest, EachTappedToolAnswersAtItsMomentNotAFrameBefore)
     touchNow(centre("steamerFront"));
     frames(1);
     for (const Tool& t : tools) {
-        auto answered = [this, &t] {
+        auto answered = [&t] {
             if (!*t.anim) return node("magW/tick")->isVisible() ? 1 : 0;
             return countSince(0, "timeline", {{"anim", t.anim}});
         };

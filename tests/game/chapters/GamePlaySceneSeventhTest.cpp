@@ -216,7 +216,7 @@ TEST_F(GamePlaySceneSeventhTest, TheBrushAndTheNextGirlsBoxesAnswerAtTheirMoment
     touchNow(centre("grid/tick"));
     frames(1);
     // Her colour is drawn as her turn is set up: until then every box is tried.
-    auto pick = [this] {
+    auto pick = [] {
         if (target(1) >= 0) {
             touchNow(centre(box(target(1))));
             return;

@@ -185,7 +185,7 @@ TEST_F(GamePlaySceneThirdTest, EachMakingStepAnswersAtItsMomentNotAFrameBefore) 
     touchNow(centre("part2/btn1"));  // the wood
     frames(1);
     for (const Step& s : steps) {
-        auto answered = [this, &s] {
+        auto answered = [&s] {
             return s.effect ? effectsSince(0, s.effect)
                             : countSince(0, "timeline", {{"file", kPanel}, {"anim", s.anim}});
         };

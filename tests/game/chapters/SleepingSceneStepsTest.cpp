@@ -302,8 +302,8 @@ TEST_F(SleepingSceneStepsTest, EachStepAnswersAtItsMomentNotAFrameBefore) {
         return at == Trace::npos ? -1.0 : Trace::instance().events()[at].t;
     };
     // Picked up by a touch down: the blanket's drag sound; let go at once, it goes home.
-    auto pickUp = [this](const char* blanket) {
-        return [this, blanket] { touchNow(centre(blanket)); };
+    auto pickUp = [](const char* blanket) {
+        return [blanket] { touchNow(centre(blanket)); };
     };
     playUpTo(Stage::FirstBlanket);
     double since = expectAnswersFromItsMoment("girl 1", laid("workingBlanket", "blanket0", "blanketAnim"), 3,
