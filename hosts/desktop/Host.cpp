@@ -195,6 +195,7 @@ int Host::launch() {
 #endif
     }
     renderer_ = std::make_unique<Renderer>(target);
+    renderer_->useAtlases(eng::FileUtils::instance().defaultRoot());
     renderer_->setOverlay([this](SDL_Renderer* r, int w, int h) {
         if (hooks_.overlay) hooks_.overlay(r, w, h);
     });
