@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 
 #include "tools/assetgen/AtlasPacker.h"
 
@@ -67,6 +68,7 @@ bool AtlasWriter::write(const std::string& gameData, const std::vector<Group>& g
     }
     std::string index = "atlases 1\n";
     int pageCount = 0;
+    std::set<std::string> written;
     for (const Group& group : groups) {
         std::vector<Surface> pictures;
         std::vector<std::string> paths;
@@ -103,6 +105,7 @@ bool AtlasWriter::write(const std::string& gameData, const std::vector<Group>& g
                 return false;
             }
             if (!renameOver(temp, folder / file, errors)) return false;
+            written.insert(file);
             index += "page " + file + " " + std::to_string(layout.pages[p].w) + " " + std::to_string(layout.pages[p].h) + "\n";
             for (std::size_t i = 0; i < pictures.size(); ++i) {
                 const AtlasPacker::Place& at = layout.places[i];
@@ -125,7 +128,12 @@ bool AtlasWriter::write(const std::string& gameData, const std::vector<Group>& g
             return false;
         }
     }
-    return renameOver(temp, root / kIndex, errors);
+    if (!renameOver(temp, root / kIndex, errors)) return false;
+    // Pages of an earlier packing that this one did not make again.
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".png" && !written.count(entry.path().filename().string()))
+            fs::remove(entry.path(), ec);
+    return true;
 }
 
 }  // namespace assetgen

@@ -33,7 +33,7 @@ public:
     };
 
     /// Writes every page and then the index (each beside its place and renamed over
-    /// it). Pictures too large, missing or unreadable are left out of the index;
+    /// it), and removes the pages of an earlier packing no longer made. Pictures too large, missing or unreadable are left out of the index;
     /// false, with the reasons in `errors`, when a page or the index cannot be written.
     static bool write(const std::string& gameData, const std::vector<Group>& groups, std::vector<std::string>& errors);
 };
