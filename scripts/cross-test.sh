@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Builds the game library (engine, game, libbraidora_jni.so; no desktop host) for
-# 64-bit and 32-bit ARM Linux and runs the engine and game test suites under
-# qemu-user. Installs the cross compilers and the ARM libraries when missing.
+# Builds the whole game for 64-bit and 32-bit ARM Linux (the library that ships,
+# libbraidora_jni.so, and the SDL host with the game) and runs every suite under
+# qemu-user: the engine and game suites, the host's, and every playthrough, headless on
+# the software path (Mesa's GL ES makes next to no progress under the emulator). Each
+# playthrough's trace must then be the native build's, byte for byte, but for the
+# resident-memory readings of the soak. Installs the cross compilers and the ARM
+# libraries when missing.
 # Usage: scripts/cross-test.sh [arm64] [armhf]      (both by default)
 # NATIVE_BUILD names a native build folder whose assetgen makes the game data the
 # tests read (default: build, when it has one; otherwise build-tools is made for it).
@@ -21,6 +25,31 @@ fi
 cmake --build "$native" -j "$jobs" --target assetgen >/dev/null
 assetgen=$(realpath "$native/bin/assetgen")
 
+# Every playthrough trace the native build's tests wrote against the same run's on the
+# target: the game must play the same event for event. Memory readings are the
+# processes' own and differ by nature.
+compare_traces() {
+  local dir=$1 same=0 differ=0
+  while IFS= read -r native_trace; do
+    local rel=${native_trace#"$native"/}
+    [ -f "$dir/$rel" ] || continue
+    if cmp -s <(grep -v '"type":"memory"' "$native_trace") <(grep -v '"type":"memory"' "$dir/$rel"); then
+      same=$((same + 1))
+    else
+      echo "the trace $dir/$rel differs from $native_trace:" >&2
+      diff <(grep -v '"type":"memory"' "$native_trace") <(grep -v '"type":"memory"' "$dir/$rel") | head -5 >&2
+      differ=$((differ + 1))
+    fi
+  done < <(find "$native/test-output" -name trace.jsonl 2>/dev/null | sort)
+  if [ $((same + differ)) -eq 0 ]; then
+    # Run alone, with no native test run to hold the traces against: said, not failed.
+    echo "$dir: no native playthrough traces in $native/test-output to compare with (run the native tests first)"
+    return 0
+  fi
+  echo "$dir: $same playthrough traces the same as the native build's, $differ not"
+  [ "$differ" -eq 0 ]
+}
+
 for target in "${targets[@]}"; do
   case $target in
     arm64) toolchain=cmake/aarch64-linux-gnu.cmake ;;
@@ -32,7 +61,7 @@ for target in "${targets[@]}"; do
   # Optimised as the native build is, without its debug information (a third of a
   # cross build's time goes into writing it). Warnings fail: on 32 bits a printf format
   # that does not match an int64_t or a size_t is a wrong value, not a nicety.
-  cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DBRAIDORA_ASSETGEN="$assetgen" \
+  cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DBRAIDORA_ASSETGEN="$assetgen" -DBRAIDORA_DESKTOP=ON \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS=-Werror >/dev/null
   cmake --build "$dir" -j "$jobs"
   built=$SECONDS
@@ -41,4 +70,5 @@ for target in "${targets[@]}"; do
   (cd "$dir" && timeout --kill-after=30 "${CROSS_TEST_LIMIT:-1500}" \
      ctest --output-on-failure -j "$jobs" --timeout 300)
   echo "$target: built in $((built - start)) s, tested in $((SECONDS - built)) s"
+  compare_traces "$dir"
 done

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(native_text feeds scene_file particle_file input_script settings_file)
+[ ${#targets[@]} -eq 0 ] && targets=(native_text feeds scene_file particle_file input_script settings_file wav_header part_names asset_index)
 workers=${FUZZ_WORKERS:-1}
 
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \

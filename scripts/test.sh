@@ -12,10 +12,19 @@ limit=300
 
 scripts/build.sh build
 (cd build && ctest --output-on-failure -j "$jobs" --timeout "$limit")
-# Random play, bounded: 200 seeds of two game minutes, failing on any failure.
-MONKEY_OUT=out/monkey-ci scripts/monkey.sh 200 2 "$jobs"
+# Random play, bounded: 200 seeds of two game minutes, failing on any failure and on
+# any chapter or panel no seed reached. The main menu's promotion popup comes only
+# with a promotion feed: it joins the list once the batch plays against the loopback
+# promotion server.
+reach="GamePlaySceneFirst GamePlaySceneSecond GamePlaySceneThird GamePlaySceneFourth GamePlaySceneFifth
+GamePlaySceneSixth GamePlaySceneSeventh GamePlaySceneEight GamePlaySceneNinth GamePlaySceneTenth
+quit-dialog level-up snapshot"
+MONKEY_OUT=out/monkey-ci MONKEY_REACH=$reach scripts/monkey.sh 200 2 "$jobs"
+# The long run: one seed for 100 game minutes, its memory read every game minute.
+MONKEY_OUT=out/monkey-long scripts/monkey.sh 1 100 1
 
-# The library for 64-bit and 32-bit ARM, its engine and game suites under qemu-user.
+# The whole game for 64-bit and 32-bit ARM, every suite and playthrough under
+# qemu-user, each playthrough's trace held against this build's.
 scripts/cross-test.sh
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

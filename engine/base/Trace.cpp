@@ -32,7 +32,7 @@ namespace {
 // Every type the game records, as the headless docs list them.
 constexpr const char* kTypes[] = {"scene",   "entered", "setting", "effect", "effects-stop", "music",
                                   "music-stop", "volume", "timeline", "timeline-pause", "send", "receive",
-                                  "log",     "url",     "capture", "missing", "quit",  "memory"};
+                                  "log",     "url",     "capture", "missing", "quit",  "relaunch", "memory", "request", "download"};
 
 }  // namespace
 
@@ -50,8 +50,18 @@ Trace& Trace::instance() {
 void Trace::record(std::string type, Fields fields) {
     if (!keep_ && !sink_) return;
     TraceEvent ev{now_, std::move(type), std::move(fields)};
+    if (keys_ && ev.type == "setting") {
+        std::string key = ev.text("key");
+        if (std::find(keys_->begin(), keys_->end(), key) == keys_->end()) keys_->push_back(std::move(key));
+    }
     if (sink_) sink_(ev);
     if (keep_) events_.push_back(std::move(ev));
+}
+
+std::string Trace::KeysWritten::text() const {
+    std::string all;
+    for (const std::string& k : keys_) all += (all.empty() ? "" : ",") + k;
+    return all;
 }
 
 void Trace::missing(const std::string& kind, const std::string& name) {

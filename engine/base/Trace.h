@@ -70,6 +70,22 @@ public:
     void setKeep(bool keep) { keep_ = keep; }
     bool keeps() const { return keep_; }
 
+    /// The keys of the settings written while it lives, each once, in the order first
+    /// written: what a web reply's or a download's handler changed. One at a time.
+    class KeysWritten {
+    public:
+        KeysWritten() : outer_(Trace::instance().keys_) { Trace::instance().keys_ = &keys_; }
+        ~KeysWritten() { Trace::instance().keys_ = outer_; }
+        KeysWritten(const KeysWritten&) = delete;
+        KeysWritten& operator=(const KeysWritten&) = delete;
+        /// "key1,key2" ("" when none was written).
+        std::string text() const;
+
+    private:
+        std::vector<std::string> keys_;
+        std::vector<std::string>* outer_;
+    };
+
     /// Told of every name a checked lookup found ("node", "file", "animation"), so a run
     /// can list the game data it depends on. Nothing is recorded in the trace.
     using FoundSink = std::function<void(const char* kind, const std::string& name)>;
@@ -85,6 +101,7 @@ private:
     Sink sink_;
     FoundSink found_;
     bool keep_ = true;
+    std::vector<std::string>* keys_ = nullptr;
 };
 
 }  // namespace eng

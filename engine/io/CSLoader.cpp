@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -190,14 +191,17 @@ std::shared_ptr<const Doc> load(const std::string& file) {
     return doc;
 }
 
-// A file that includes itself twice doubles at every level, so the depth limit alone
-// still lets it reach 2^64 nodes. The biggest screen has about a hundred: a file
-// (with what it includes) past this many is broken, and the rest of it is left out.
-constexpr int kMaxNodes = 10000;
+// A file that includes itself (or one that includes it) is cut where the include
+// comes round again. What is left is a fan of includes without a cycle (ten of a file
+// that has ten of another ...): the biggest screen has 118 nodes, so a file (with what
+// it includes) past this many is broken, and the rest of it is left out. Every node
+// costs each frame it is drawn, so the bound is kept near what screens hold.
+constexpr int kMaxNodes = 2000;
 
 struct Budget {
     int left = kMaxNodes;
     bool exceeded = false;
+    std::vector<std::string> including;  // the files on the way from the root to here
     bool take() {
         if (left <= 0) return !(exceeded = true);
         --left;
@@ -228,10 +232,19 @@ void fill(Node& n, const NodeDesc& d, int depth, Budget& budget) {
 
 NodePtr build(const NodeDesc& d, int depth, Budget& budget) {
     NodePtr n;
-    if (!d.include.empty() && depth < kMaxDepth) {
+    const bool cycle =
+        !d.include.empty() && std::find(budget.including.begin(), budget.including.end(), d.include) != budget.including.end();
+    if (cycle) {
+        log("scene file %s includes itself (through %s); that include is left out", budget.including.front().c_str(),
+            d.include.c_str());
+        Trace::instance().missing("nodes", d.include);
+    }
+    if (!d.include.empty() && !cycle && depth < kMaxDepth) {
         // A node made from another file (a character's skeleton placed in a scene).
         auto inc = load(d.include);
+        budget.including.push_back(d.include);
         n = build(inc->root, depth + 1, budget);
+        budget.including.pop_back();
         n->setName(d.name);
         n->setPosition(d.pos);
         if (d.hasAnchor) n->setAnchorPoint(d.anchor);  // one skeleton, placed by its feet or by its middle
@@ -265,6 +278,7 @@ NodePtr CSLoader::createNode(const std::string& file) {
     auto doc = load(file);
     if (!doc->ok) return Node::create();
     Budget budget;
+    budget.including.push_back(file);
     budget.take();  // the root
     NodePtr root = build(doc->root, 0, budget);
     if (budget.exceeded) {

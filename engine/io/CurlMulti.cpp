@@ -36,6 +36,15 @@ void CurlMulti::perform(const std::function<void(CURL* easy, CURLcode result)>& 
         if (msg->msg == CURLMSG_DONE) done(msg->easy_handle, msg->data.result);
 }
 
+bool CurlMulti::settle(int ms) {
+    if (!multi_) return false;
+    int running = 0;
+    curl_multi_perform(multi_, &running);
+    if (running == 0) return false;
+    curl_multi_wait(multi_, nullptr, 0, ms, nullptr);
+    return true;
+}
+
 void CurlMulti::close() {
     if (multi_) curl_multi_cleanup(multi_);
     multi_ = nullptr;

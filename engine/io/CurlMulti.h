@@ -29,6 +29,11 @@ public:
     /// Runs the transfers once; `done` hears of each that ended, with its result.
     void perform(const std::function<void(CURL* easy, CURLcode result)>& done);
 
+    /// Runs the transfers without handing over what ended; when some are still going,
+    /// waits up to `ms` milliseconds for one of them to have something. True while a
+    /// transfer is still going (an ended one waits for `perform` to be heard of).
+    bool settle(int ms);
+
     /// Frees the multi handle; end every easy handle first. The next `makeEasy` makes a new one.
     void close();
 

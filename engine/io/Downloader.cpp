@@ -7,12 +7,26 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "engine/base/Log.h"
+#include "engine/base/Trace.h"
 #include "engine/io/CurlEasy.h"
 #include "engine/io/CurlMulti.h"
 
 namespace eng {
 
 namespace {
+
+constexpr const char* kPartMark = ".part-";
+constexpr std::size_t kPartUnique = 6;  // mkstemp's XXXXXX
+
+// "<name>.part-" and six letters or digits, as mkstemp fills them in.
+bool isPartOf(const std::string& file, const std::string& name) {
+    const std::string start = name + kPartMark;
+    if (file.size() != start.size() + kPartUnique || file.compare(0, start.size(), start) != 0) return false;
+    return std::all_of(file.begin() + static_cast<std::ptrdiff_t>(start.size()), file.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
 
 struct Transfer {
     CURL* easy = nullptr;  // null: refused before starting, fails at the next poll
@@ -105,7 +119,7 @@ void Downloader::startBatch(const std::vector<Unit>& units) {
         }
         // A fresh file of our own next to the destination (created exclusively, so a link
         // planted at a fixed name cannot turn the write to another file).
-        std::string part = unit.path + ".part-XXXXXX";
+        std::string part = unit.path + kPartMark + std::string(kPartUnique, 'X');
         const int fd = ::mkstemp(part.data());
         t->file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
         if (!t->file) {
@@ -133,29 +147,41 @@ void Downloader::startBatch(const std::vector<Unit>& units) {
     }
 }
 
+bool Downloader::settleAll(int ms) {
+    bool going = false;
+    for (Downloader* d : live()) going = d->impl_->multi.settle(ms) || going;
+    return going;
+}
+
 void Downloader::poll() {
     if (impl_->transfers.empty()) return;
     struct Outcome {
         Unit unit;
         bool ok = false;
         std::string message;
+        long status = 0;
+        std::int64_t bytes = 0;
     };
+    std::vector<std::pair<CURL*, CURLcode>> ended;
+    impl_->multi.perform([&](CURL* easy, CURLcode code) { ended.emplace_back(easy, code); });
+    // Heard in the order the units were started, not the order they ended in: downloads
+    // that end in the same frame always come the same way round.
     std::vector<Outcome> outcomes;
-    for (auto& t : impl_->transfers) {
-        if (t->easy) continue;
-        outcomes.push_back({t->unit, false, t->refusal});
-        t.reset();
-    }
-    impl_->multi.perform([&](CURL* easy, CURLcode code) {
-        auto it = std::find_if(impl_->transfers.begin(), impl_->transfers.end(),
-                               [&](const auto& p) { return p && p->easy == easy; });
-        if (it == impl_->transfers.end()) return;
-        std::unique_ptr<Transfer> t = std::move(*it);
+    for (auto& slot : impl_->transfers) {
+        if (!slot->easy) {
+            outcomes.push_back({slot->unit, false, slot->refusal});
+            slot.reset();
+            continue;
+        }
+        auto done = std::find_if(ended.begin(), ended.end(), [&](const auto& e) { return e.first == slot->easy; });
+        if (done == ended.end()) continue;
+        const CURLcode code = done->second;
+        std::unique_ptr<Transfer> t = std::move(slot);
         long status = 0;
         curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
         impl_->multi.end(t->easy);
         t->easy = nullptr;
-        Outcome o{t->unit, false, ""};
+        Outcome o{t->unit, false, "", status, t->written};
         if (code != CURLE_OK) {
             o.message = t->tooLong ? "the file is longer than a picture can be" : curl_easy_strerror(code);
         } else if (status != 200) {
@@ -174,16 +200,43 @@ void Downloader::poll() {
         }
         if (!o.ok) discard(*t);
         outcomes.push_back(std::move(o));
-    });
+    }
     std::erase_if(impl_->transfers, [](const std::unique_ptr<Transfer>& p) { return !p; });
     // Callbacks come once the list is settled: one may start the next batch.
     for (auto& o : outcomes) {
+        Trace::KeysWritten keys;
         if (o.ok) {
             if (callbacks_.onSuccess) callbacks_.onSuccess(o.unit.url, o.unit.path, o.unit.tag);
         } else if (callbacks_.onError) {
             callbacks_.onError({o.unit.url, o.unit.path, o.unit.tag, o.message});
         }
+        Trace::Fields fields = {{"url", o.unit.url},
+                                {"tag", o.unit.tag},
+                                {"path", o.unit.path},
+                                {"ok", o.ok},
+                                {"status", std::int64_t{o.status}},
+                                {"bytes", o.bytes},
+                                {"keys", keys.text()}};
+        if (!o.message.empty()) fields.emplace_back("error", o.message);
+        Trace::instance().record("download", std::move(fields));
     }
+}
+
+std::size_t Downloader::removeStaleParts(const std::string& folder, const std::vector<std::string>& names) {
+    std::size_t removed = 0;
+    std::error_code ec;
+    namespace fs = std::filesystem;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        if (!std::any_of(names.begin(), names.end(), [&](const std::string& n) { return isPartOf(file, n); })) continue;
+        // What is not a plain file was not made by a download.
+        std::error_code kind;
+        if (!it->is_regular_file(kind) || it->is_symlink(kind)) continue;
+        std::error_code gone;
+        if (fs::remove(it->path(), gone)) ++removed;
+    }
+    if (removed > 0) log("downloads: removed %zu partial files an earlier run left in %s", removed, folder.c_str());
+    return removed;
 }
 
 }  // namespace eng

@@ -7,7 +7,9 @@
 // exclusively; a destination that is not a plain file is refused) and renamed into place
 // only once the whole body has arrived with status 200: a reader never opens a
 // half-written file at the destination, and a failure leaves no file behind.
-// Addresses are fetched only over http and https (redirects too).
+// Addresses are fetched only over http and https (redirects too). Every unit that ends
+// goes into the trace as a "download" event: address, tag, file, status, bytes, and
+// the settings keys its callback wrote.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -53,6 +55,15 @@ public:
     /// Files longer than this are refused (a promotion picture is far smaller).
     static constexpr std::int64_t kMaxFile = 16 * 1024 * 1024;
 
+    /// Removes the partial files an earlier run left in `folder` when it was killed in
+    /// the middle of a download: only plain files named "<name>.part-XXXXXX" for one of
+    /// `names`, exactly as a unit makes them. Call it before this run's downloads
+    /// start. Returns how many went.
+    static std::size_t removeStaleParts(const std::string& folder, const std::vector<std::string>& names);
+
+    /// Runs every live downloader's transfers without calling back, waiting up to `ms`
+    /// for one: true while one is still going (see WebClient::settle).
+    static bool settleAll(int ms);
     /// Advances every live downloader (the director calls it once a frame).
     static void pollAll();
     void poll();

@@ -1,10 +1,12 @@
 #include "engine/io/FileUtils.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
+#include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 
 namespace fs = std::filesystem;
@@ -25,9 +27,29 @@ void FileUtils::setDefaultRoot(const std::string& root) {
 }
 
 void FileUtils::indexFolder(const std::string& folder) {
+    // Links to folders are not followed: one that points back into the game data (two
+    // links to ".") makes the walk endless, one out of it (to "/") makes it the whole
+    // disk. A game-data folder that is itself a link is still read.
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(folder, fs::directory_options::follow_directory_symlink, ec), end;
-         !ec && it != end; it.increment(ec)) {
+    std::size_t entries = 0;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (++entries > kMaxIndexEntries) {
+            log("game data: %s holds more than %zu files and folders; the rest is not indexed", folder.c_str(),
+                kMaxIndexEntries);
+            break;
+        }
+        if (it->is_symlink(ec) && it->is_directory(ec)) {
+            log("game data: the folder link %s is not followed", it->path().c_str());
+            continue;
+        }
+        if (it->is_directory(ec)) {
+            if (it.depth() >= kMaxIndexDepth) {
+                it.disable_recursion_pending();
+                log("game data: %s is more than %d folders deep; what is inside it is not indexed",
+                    it->path().c_str(), kMaxIndexDepth);
+            }
+            continue;
+        }
         if (!it->is_regular_file(ec)) continue;
         // The walk's paths all begin with the folder as given: cutting it off is the
         // name in the game data, where fs::relative would resolve every link on the way.
@@ -42,6 +64,7 @@ void FileUtils::indexFolder(const std::string& folder) {
 void FileUtils::addSearchPath(const std::string& folder) {
     std::string f = folder;
     if (!f.empty() && f.back() != '/') f += '/';
+    if (std::find(paths_.begin(), paths_.end(), f) != paths_.end()) return;
     paths_.push_back(f);
     resolved_.clear();
 }

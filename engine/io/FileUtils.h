@@ -2,6 +2,7 @@
 // Finds game data by name: the default search path (the game-data folder) first,
 // then each appended folder, for plain names and for names that carry their own
 // folder alike. The game-data folder is indexed once, so a lookup costs no disk access.
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -13,10 +14,18 @@ class FileUtils {
 public:
     static FileUtils& instance();
 
-    /// The game-data folder; indexes every file below it.
+    /// At most this many files and folders are indexed below the game-data folder
+    /// (the game's own data is about a thousand), each with a log line past it.
+    static constexpr std::size_t kMaxIndexEntries = 20000;
+    /// Nor files more than this many folders below it (the game's own are at most four).
+    static constexpr int kMaxIndexDepth = 12;
+
+    /// The game-data folder; indexes every file below it. Links to folders are not
+    /// followed; links to files are.
     void setDefaultRoot(const std::string& root);
     const std::string& defaultRoot() const { return root_; }
-    /// Appends a folder (relative to the game-data folder, or absolute) to the search list.
+    /// Appends a folder (relative to the game-data folder, or absolute) to the search
+    /// list; a folder already in it stays where it is (a second launch appends them all again).
     void addSearchPath(const std::string& folder);
     const std::vector<std::string>& searchPaths() const { return paths_; }
     void clearSearchPaths();

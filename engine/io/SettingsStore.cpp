@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
@@ -165,7 +166,15 @@ Opened SettingsStore::Impl::open(const std::string& path, std::string& why) {
         closeDb();
         return isDamage(rc) ? Opened::NotAStore : Opened::Failed;
     };
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A link at the store's name would put the store, its log and its lock file
+    // wherever the link points.
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(path, ec))) {
+        why = "it is a link, which is not followed";
+        return Opened::NotAStore;
+    }
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                             nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     // Another copy of the game may hold the lock for a moment; waiting beats giving up.
     sqlite3_busy_timeout(db, 1000);
@@ -388,10 +397,12 @@ bool SettingsStore::open(const std::string& path) {
     std::string why;
     Opened result = impl_->open(path, why);
     if (result == Opened::NotAStore) {
-        // Only a plain file is ever moved: a folder or device at the path is not ours to touch.
+        // Only a plain file or a link is ever moved (a link is moved itself, whatever it
+        // points to): a folder or device at the path is not ours to touch.
         std::error_code ec;
         std::optional<std::string> aside;
-        if (fs::is_regular_file(fs::status(path, ec))) aside = setAside(path);
+        const fs::file_status at = fs::symlink_status(path, ec);
+        if (fs::is_regular_file(at) || fs::is_symlink(at)) aside = setAside(path);
         if (aside) {
             log("settings: %s is not a usable settings store (%s); set it aside as %s and started a fresh store",
                 path.c_str(), why.c_str(), aside->c_str());
@@ -421,6 +432,14 @@ void SettingsStore::close() {
 bool SettingsStore::isOpen() const { return impl_->db != nullptr; }
 
 bool SettingsStore::has(const std::string& key) const { return impl_->values.count(key) != 0; }
+
+std::vector<std::string> SettingsStore::keys() const {
+    std::vector<std::string> out;
+    out.reserve(impl_->values.size());
+    for (const auto& entry : impl_->values) out.push_back(entry.first);
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 bool SettingsStore::getBool(const std::string& key, bool def) const {
     auto it = impl_->values.find(key);

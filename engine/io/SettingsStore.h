@@ -8,6 +8,7 @@
 // as a store is set aside under a new name (never deleted) and a fresh store begins.
 #include <memory>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -37,6 +38,8 @@ public:
     int getInt(const std::string& key, int def = 0) const;
     std::string getString(const std::string& key, const std::string& def = "") const;
     bool has(const std::string& key) const;
+    /// Every key the store holds, in sorted order.
+    std::vector<std::string> keys() const;
 
     /// Each write records a "setting" trace event with the value typed as written.
     void setBool(const std::string& key, bool value);

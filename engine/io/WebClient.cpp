@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/Trace.h"
 #include "engine/io/CurlEasy.h"
 #include "engine/io/CurlMulti.h"
 
@@ -93,6 +94,14 @@ void WebClient::poll() {
         curl_easy_getinfo(easy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&r));
         if (r) ended.emplace_back(r, code);
     });
+    // In the order they were asked for, not the order the servers answered in: replies
+    // that end in the same frame are always heard the same way round.
+    auto asked = [this](const Request* r) {
+        return std::find_if(impl_->requests.begin(), impl_->requests.end(),
+                            [r](const std::unique_ptr<Request>& p) { return p.get() == r; });
+    };
+    std::sort(ended.begin(), ended.end(), [&](const auto& a, const auto& b) { return asked(a.first) < asked(b.first); });
+    std::vector<std::string> urls;
     std::vector<WebReply> replies;
     std::vector<Done> calls;
     for (const auto& [ended_request, code] : ended) {
@@ -114,6 +123,7 @@ void WebClient::poll() {
         r->easy = nullptr;
         replies.push_back(std::move(reply));
         calls.push_back(std::move(r->done));
+        urls.push_back(r->url);
     }
     for (auto& r : finished) {
         WebReply reply;
@@ -123,14 +133,29 @@ void WebClient::poll() {
         if (!r->url.empty()) eng::log("web request %s not sent: %s", r->url.c_str(), r->refusal.c_str());
         replies.push_back(std::move(reply));
         calls.push_back(std::move(r->done));
+        urls.push_back(r->url);
     }
     std::erase_if(impl_->requests, [](const std::unique_ptr<Request>& p) { return !p || !p->easy; });
     // Replies are handed over once the list is settled: a handler may send the next request.
     for (std::size_t i = 0; i < calls.size(); ++i) {
         if (shut_) return;  // an earlier handler ended the client: the rest are lost with it
+        Trace::KeysWritten keys;
         if (calls[i]) calls[i](replies[i]);
+        // A build without a server asks for no address: nothing was sent, nothing to show.
+        if (urls[i].empty()) continue;
+        const WebReply& r = replies[i];
+        Trace::Fields fields = {{"url", urls[i]},
+                                {"tag", r.tag},
+                                {"ok", r.received},
+                                {"status", std::int64_t{r.status}},
+                                {"bytes", static_cast<std::int64_t>(r.body.size())},
+                                {"keys", keys.text()}};
+        if (!r.error.empty()) fields.emplace_back("error", r.error);
+        Trace::instance().record("request", std::move(fields));
     }
 }
+
+bool WebClient::settle(int ms) { return impl_->multi.settle(ms); }
 
 void WebClient::shutdown() {
     impl_->drop();

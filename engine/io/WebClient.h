@@ -9,6 +9,9 @@
 // Addresses are outside input (they come from the maker's feeds): only http and https
 // are fetched, redirects included; anything else fails like an unreachable server.
 //
+// Every request handed back (with an address) goes into the trace as a "request"
+// event: address, tag, status, bytes, and the settings keys its handler wrote.
+//
 // Shutting the client down drops every request still in flight: their replies never
 // arrive. A request sent afterwards starts a fresh client, as a new instance would.
 #include <cstddef>
@@ -47,6 +50,12 @@ public:
     /// Advances every transfer and hands over what has finished (the director calls it
     /// once a frame). Cheap when nothing is pending.
     void poll();
+
+    /// Runs the requests without handing anything over, waiting up to `ms` for one of
+    /// them: true while one is still in flight. A headless run calls it between frames
+    /// until it answers false, so a reply comes in the frame after its request whatever
+    /// the server's speed (the time-outs still count in wall time).
+    bool settle(int ms);
 
     /// Ends the client: pending requests are lost.
     void shutdown();

@@ -1,6 +1,7 @@
 #include "engine/platform/Director.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -32,14 +33,20 @@ bool Director::queueFromAnyThread(std::function<void()> fn) {
     return true;
 }
 
-bool Director::isGameThread() const {
-    const std::thread::id game = gameThread_.load();
-    return game == std::thread::id() || game == std::this_thread::get_id();
+// This thread's number, handed out the first time it asks; never 0.
+static std::uint64_t threadNumber() {
+    static std::atomic<std::uint64_t> last{0};
+    thread_local const std::uint64_t mine = ++last;
+    return mine;
 }
+
+void Director::claimGameThread() { gameThread_ = threadNumber(); }
+
+bool Director::isGameThread() const { return gameThread_.load() == threadNumber(); }
 
 void Director::runWithScene(ScenePtr scene) {
     if (!scene) return;
-    gameThread_ = std::this_thread::get_id();
+    if (gameThread_.load() == 0) claimGameThread();
     if (running_) {
         replaceScene(std::move(scene));
         return;
@@ -88,8 +95,21 @@ static void collectWork(const NodePtr& node, std::vector<NodePtr>& out) {
     for (auto& c : node->getChildren()) collectWork(c, out);
 }
 
+bool Director::holdForTransfers(double atMostSeconds) {
+    using clock = std::chrono::steady_clock;
+    const auto until = clock::now() + std::chrono::duration_cast<clock::duration>(
+                                          std::chrono::duration<double>(atMostSeconds));
+    constexpr int kWaitMs = 5;
+    for (;;) {
+        const bool web = WebClient::instance().settle(kWaitMs);
+        const bool files = Downloader::settleAll(kWaitMs);
+        if (!web && !files) return false;
+        if (clock::now() >= until) return true;
+    }
+}
+
 void Director::step() {
-    gameThread_ = std::this_thread::get_id();
+    if (gameThread_.load() == 0) claimGameThread();
     Clock::advance();
     const double dt = Clock::kFrame;
     const auto frame = Clock::frame();
@@ -111,9 +131,11 @@ void Director::step() {
         for (auto& fn : calls) fn();
     }
 
-    // Web replies and finished downloads come in here, on the game's thread.
-    WebClient::instance().poll();
+    // Finished downloads and web replies come in here, on the game's thread; downloads
+    // first, so one that a reply starts is first heard of in the next frame, like a
+    // request an action sends.
     Downloader::pollAll();
+    WebClient::instance().poll();
 
     if (pending_ && !outgoing_) {
         outgoing_ = std::move(running_);
@@ -158,13 +180,17 @@ void Director::end() {
     Trace::instance().record("quit");
 }
 
-void Director::reset() {
+void Director::clearScenes() {
     ScenePtr a = std::move(running_), b = std::move(outgoing_), c = std::move(pending_);
     running_.reset();
     outgoing_.reset();
     pending_.reset();
-    for (auto* s : {a.get(), b.get()})
-        if (s && s->isRunning()) s->onExit();
+    fadeElapsed_ = 0;
+    for (auto* s : {a.get(), b.get()}) {
+        if (!s) continue;
+        if (s->isRunning()) s->onExit();
+        s->cleanup();  // as a screen replaced: its actions, and what they hold, go with it
+    }
     a.reset();
     b.reset();
     c.reset();
@@ -173,12 +199,17 @@ void Director::reset() {
         std::lock_guard<std::mutex> hold(foreignLock_);
         foreign_.clear();
     }
-    gameThread_ = std::thread::id();
-    EventDispatcher::instance().removeAllListeners();
+    // A fade cut short leaves the dispatcher switched off.
     EventDispatcher::instance().setEnabled(true);
-    TextureCache::instance().removeAllTextures();
     animating_ = true;
     quit_ = false;
+}
+
+void Director::reset() {
+    clearScenes();
+    gameThread_ = 0;
+    EventDispatcher::instance().removeAllListeners();
+    TextureCache::instance().removeAllTextures();
     view_.reset();
     Clock::reset();
 }

@@ -3,6 +3,7 @@
 // and the frame loop that steps every action of the running scene once a frame.
 // The host calls `step()` once a frame (1/30 s of game time) and feeds input between.
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -47,13 +48,25 @@ public:
     /// One frame: clock, queued callbacks, web replies and downloads, scene change,
     /// actions, transition.
     void step();
+    /// Game time held for the network: waits (in wall time) until no web request or
+    /// download is still in flight, so the next `step` hears every one that was going.
+    /// Each transfer ends by its own time-outs; `atMostSeconds` only bounds a transfer
+    /// that never times out (a server trickling a byte a second): the frame then goes
+    /// on and the transfer runs on in wall time. Answers whether it gave up so.
+    bool holdForTransfers(double atMostSeconds);
     /// Runs fn at the start of the next frame, on the game's thread.
     void queue(std::function<void()> fn) { queued_.push_back(std::move(fn)); }
     /// The same from any thread (a message arriving on a Java thread): the only call
     /// here that may be made off the game's thread. False, dropping fn, when the game
     /// has not taken the many calls already waiting.
     bool queueFromAnyThread(std::function<void()> fn);
-    /// True on the thread that runs the frames, and on any thread before a scene runs.
+    /// The calling thread runs the game from now on. The native entry claims it at
+    /// start-up, before the Java side can send anything; a host or test that never goes
+    /// through it has the thread of its first scene or frame taken instead.
+    void claimGameThread();
+    /// True only on the thread that runs the game. Every thread is another one while
+    /// none has been claimed, and a thread started after the game's thread ended is
+    /// another one too, even when the system hands it the old thread's id.
     bool isGameThread() const;
 
     void stopAnimation() { animating_ = false; }
@@ -64,7 +77,10 @@ public:
     void end();
     bool quitRequested() const { return quit_; }
 
-    /// Drops every scene, listener, picture and queued call and rewinds the clock (tests).
+    /// Drops every scene and queued call and forgets a quit: what a launch in the same
+    /// process starts from. The clock, the view and the pictures loaded stay.
+    void clearScenes();
+    /// clearScenes, then every listener and picture goes and the clock rewinds (tests).
     void reset();
 
 private:
@@ -80,7 +96,9 @@ private:
     // Calls from other threads wait here until the game's thread takes them.
     mutable std::mutex foreignLock_;
     std::vector<std::function<void()>> foreign_;
-    std::atomic<std::thread::id> gameThread_{};
+    // A number per thread that is never given again (0: none claimed yet); thread ids
+    // are reused once their thread ends.
+    std::atomic<std::uint64_t> gameThread_{0};
     bool animating_ = true;
     bool quit_ = false;
 };

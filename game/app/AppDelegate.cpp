@@ -11,6 +11,9 @@
 #include "game/screens/Policy.h"
 
 void braidoraNativeEntry() {
+    // Whatever thread calls the native entry runs the game; a reply from Java on any
+    // other thread, even one that comes before the first frame, waits for a frame.
+    eng::Director::instance().claimGameThread();
     static std::unique_ptr<AppDelegate> app;
     if (!app) app = std::make_unique<AppDelegate>();
 }

@@ -11,5 +11,6 @@ public:
     void applicationWillEnterForeground() override;
 };
 
-/// The native entry: creates the one application delegate of the process.
+/// The native entry: the calling thread becomes the game's, and the one application
+/// delegate of the process is created.
 void braidoraNativeEntry();

@@ -79,20 +79,31 @@ void ExitDialog::play(const char* animation) {
     if (timeline_) timeline_->play(animation, false);
 }
 
-void ExitDialog::press(eng::Vec2 world, const std::function<void()>& close) {
+bool ExitDialog::press(eng::Vec2 world, const std::function<void()>& close) {
     // Every button is tested on the same touch.
-    if (under(no_, world)) close();
+    bool pressed = false;
+    if (under(no_, world)) {
+        close();
+        pressed = true;
+    }
     if (under(rate_, world)) {
         close();
         StoreLink::open(kOwnStoreId);
+        pressed = true;
     }
     if (under(app1_, world)) {
         close();
         StoreLink::open(row_ == 0 ? ids_[0] : ids_[2]);
+        pressed = true;
     }
     if (under(app2_, world)) {
         close();
         StoreLink::open(row_ == 0 ? ids_[1] : ids_[3]);
+        pressed = true;
     }
-    if (under(yes_, world)) eng::Director::instance().end();
+    if (under(yes_, world)) {
+        eng::Director::instance().end();
+        pressed = true;
+    }
+    return pressed;
 }

@@ -34,8 +34,9 @@ public:
 
     /// The buttons under a touch at `world`, in the order they are tested; `close`
     /// runs for "no", the rate button and each app before its store page opens.
-    /// "yes" ends the game.
-    void press(eng::Vec2 world, const std::function<void()>& close);
+    /// "yes" ends the game. True when the touch pressed a button: it is then that
+    /// button's alone.
+    bool press(eng::Vec2 world, const std::function<void()>& close);
 
     int row() const { return row_; }
     eng::Node* root() const { return root_; }

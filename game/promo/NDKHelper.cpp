@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/io/SettingsStore.h"
+#include "engine/platform/Director.h"
 #include "game/app/SettingsKeys.h"
 #include "game/promo/BannerSqueeze.h"
 #include "game/promo/NDKHelperJni.h"
@@ -168,6 +169,16 @@ void NDKHelper::SendMessageWithParams(const std::string& name, const NDKValue* p
     }
     // A copy: the side may replace itself while it handles the message.
     if (auto side = nativeSide()) side(out.envelope);
+}
+
+bool NDKHelper::ReceiveTextOnAnyThread(std::string text) {
+    auto& director = eng::Director::instance();
+    if (director.isGameThread()) {
+        ReceiveText(text);
+        return true;
+    }
+    // The game is single-threaded: a reply on another thread waits for its next frame.
+    return director.queueFromAnyThread([text = std::move(text)] { ReceiveText(text); });
 }
 
 void NDKHelper::ReceiveText(const std::string& text) {

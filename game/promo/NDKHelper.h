@@ -57,6 +57,11 @@ public:
     /// not JSON, or is nested deeper than 64 levels, changes nothing: its error goes to
     /// standard error as "error: on line N: reason".
     static void ReceiveText(const std::string& text);
+    /// The same from whatever thread the Android side calls on: handled at once on the
+    /// game's thread, otherwise it waits for the game's next frame. False when it was
+    /// dropped instead (more than the director takes are already waiting); nothing of
+    /// the game, its log included, is touched off the game's thread.
+    static bool ReceiveTextOnAnyThread(std::string text);
 
     /// Where messages go when no Java VM is attached (the desktop host's stand-in).
     static void SetNativeSide(std::function<void(const std::string& text)> side);

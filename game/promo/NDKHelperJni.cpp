@@ -150,8 +150,7 @@ extern "C" JNIEXPORT void JNICALL Java_com_quillstudio_Braidora_AndroidNDKHelper
                                                                                                     jclass,
                                                                                                     jstring text) {
     if (!env || !text) return;
-    auto& director = eng::Director::instance();
-    const bool gameThread = director.isGameThread();
+    const bool gameThread = eng::Director::instance().isGameThread();
     // Nothing may unwind into the VM; off the game's thread nothing of the game (its
     // log included) is touched, so complaints go to stderr there.
     auto dropped = [gameThread](const char* why) {
@@ -161,14 +160,7 @@ extern "C" JNIEXPORT void JNICALL Java_com_quillstudio_Braidora_AndroidNDKHelper
             std::fprintf(stderr, "NDKHelper: a reply from Java was dropped%s\n", why);
     };
     try {
-        std::string message = utf8Of(env, text);
-        if (gameThread) {
-            NDKHelper::ReceiveText(message);
-            return;
-        }
-        // The game is single-threaded: a reply on another Java thread waits for the
-        // game's next frame.
-        if (!director.queueFromAnyThread([message = std::move(message)] { NDKHelper::ReceiveText(message); }))
+        if (!NDKHelper::ReceiveTextOnAnyThread(utf8Of(env, text)))
             dropped(": too many replies from other threads are waiting");
     } catch (const std::exception& e) {
         dropped((std::string(": ") + e.what()).c_str());

@@ -46,6 +46,10 @@ void Promotion::reset() {
         progressCallback(tag, got, total);
     };
     downloader_ = std::make_unique<eng::Downloader>(std::move(callbacks), kConnectTimeout);
+    // A run killed in the middle of a download leaves its partial pictures, and each
+    // launch would add to them. Those of this run's downloader went with it above.
+    if (const auto& folder = eng::FileUtils::instance().writablePath(); !folder.empty())
+        eng::Downloader::removeStaleParts(folder, {kExit.file, kPromotion.file, kThumb.file});
     finished_ = 0;
     exitStarted_ = promotionStarted_ = thumbStarted_ = false;
     exitFeed_ = {};

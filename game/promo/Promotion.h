@@ -54,6 +54,9 @@ public:
     /// Tag of both feed requests.
     static constexpr const char* kRequestTag = "Get Response";
 
+    /// Seconds a picture download may stay silent before it fails (20 unless set).
+    void setStallTimeout(double seconds) { downloader_->setStallTimeout(seconds); }
+
     /// As a new process (tests): nothing started, nothing in flight.
     void reset();
 

@@ -127,6 +127,6 @@ void exitMenu::closePanel() {
 
 bool exitMenu::onTouchBegan(eng::Touch& touch) {
     if (busy_) return false;
-    dialog_.press(touch.getLocation(), [this] { closePanel(); });
-    return false;
+    // A press on a button is taken, so nothing beneath answers it as well.
+    return dialog_.press(touch.getLocation(), [this] { closePanel(); });
 }

@@ -7,7 +7,8 @@
 //
 // For its first 3 s the panel is busy: the touch gate is closed and its buttons are
 // ignored (the back key works as soon as the dialog is built). Its touch handler
-// never takes a touch, so touches also reach the screen beneath.
+// takes only a touch that presses one of its buttons; every other touch reaches the
+// screen beneath.
 #include "engine/events/Touch.h"
 #include "engine/io/WebClient.h"
 #include "game/base/loadAd.h"

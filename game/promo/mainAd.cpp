@@ -154,6 +154,10 @@ void mainAd::onExitFeedReply(const eng::WebReply& reply) {
     busy_ = false;
     exitOpen_ = false;
     listenForBackKey();
+    // The flag set at creation stands for a popup that is not there: left set, the
+    // strip would never answer and the first back press would only send an absent
+    // privacy popup out. The privacy popup, if it has come in meanwhile, keeps it.
+    if (!privacyPopupIn_) modal_ = false;
 }
 
 void mainAd::onPromotionFeedReply(const eng::WebReply& reply) {
@@ -209,10 +213,20 @@ void mainAd::onPromotionFeedReply(const eng::WebReply& reply) {
                                      } else if (!switch1_) {
                                          // The privacy popup comes in by itself, its button still shown.
                                          modal_ = true;
-                                         timeline_->play("policyInComing", false);
+                                         privacyIn();
                                      }
                                  })}));
     }
+}
+
+void mainAd::privacyIn() {
+    privacyPopupIn_ = true;
+    timeline_->play("policyInComing", false);
+}
+
+void mainAd::privacyOut() {
+    privacyPopupIn_ = false;
+    timeline_->play("policyOutGoing", false);
 }
 
 void mainAd::showTile(int tile) { newImg_->setTextureRect(tileRect(tile)); }
@@ -247,7 +261,7 @@ void mainAd::closePrivacyWithPause() {
     privacyBtn_->setVisible(true);
     modal_ = false;
     link_->setVisible(false);
-    timeline_->play("policyOutGoing", false);
+    privacyOut();
     reopenAfter(0.5);
 }
 
@@ -261,19 +275,54 @@ void mainAd::closeExitPanel() {
     reopenAfter(0.5);
 }
 
+bool mainAd::pressPrivacyPopup(eng::Vec2 p) {
+    if (privacyBtn_->isVisible()) return false;
+    if (under(modalCross_, p) || under(btnOk_, p)) {
+        closePrivacyWithPause();
+        return true;
+    }
+    if (under(link_, p) && link_->isVisible()) {
+        link_->setVisible(false);
+        eng::log("current opacity = %d", link_->getOpacity());
+        disableSceneTouch();
+        eng::log("me clicked");
+        const std::string& page = PromoLinks::privacyPage();
+        if (page.empty())
+            eng::log("no privacy page address in this build; nothing is opened");
+        else if (auto* app = eng::Application::instance())
+            app->openURL(page);
+        runAction(act::sequence({act::wait(0.2), act::call([this] {
+                                     enableSceneTouch();
+                                     enableMenu(true);
+                                     adShowing(false);
+                                 })}));
+        modal_ = false;
+        privacyOut();
+        privacyBtn_->setVisible(true);
+        return true;
+    }
+    return false;
+}
+
 bool mainAd::onTouchBegan(eng::Touch& touch) {
     if (busy_) return false;
     eng::log("inside promotion classs touch");
     const eng::Vec2 p = touch.getLocation();
+    // A touch that presses one of this layer's buttons is taken: the press belongs to
+    // that button alone, not also to the menu's play button beneath it. A touch that
+    // misses them all goes on to the main menu.
     if (isSceneTouchEnable()) {
+        // The privacy popup is drawn over the promotion popup, and its OK button and
+        // link lie inside the promotion popup's box: while it is in, it answers first.
+        if (!exitOpen_ && pressPrivacyPopup(p)) return true;
         const bool popupShown = ad_->getOpacity() >= kShownOpacity;
         if (popupShown && under(adCross_, p)) {
             popupOut();
-            return false;
+            return true;
         }
         if (popupShown && under(ad_, p)) {
             popupOut([this] { StoreLink::open(popupId_); });
-            return false;
+            return true;
         }
         if (!exitOpen_) {
             if (under(newImg_, p) && newImg_->isVisible() && !modal_) {
@@ -283,51 +332,25 @@ bool mainAd::onTouchBegan(eng::Touch& touch) {
                                              enableSceneTouch();
                                              enableMenu(true);
                                          })}));
-                return false;
+                return true;
             }
-            const bool privacyShown = privacyBtn_->isVisible();
-            if (under(privacyBtn_, p) && privacyShown) {
+            if (under(privacyBtn_, p) && privacyBtn_->isVisible()) {
                 disableSceneTouch();
                 privacyBtn_->setVisible(false);
                 link_->setVisible(true);
-                timeline_->play("policyInComing", false);
+                privacyIn();
                 adShowing(true);
                 modal_ = true;
                 runAction(act::sequence({act::wait(0.5), act::call([this] {
                                              enableSceneTouch();
                                              enableMenu(true);
                                          })}));
-                return false;
-            }
-            if ((under(modalCross_, p) || under(btnOk_, p)) && !privacyShown) {
-                closePrivacyWithPause();
-                return false;
-            }
-            if (under(link_, p) && !privacyShown && link_->isVisible()) {
-                link_->setVisible(false);
-                eng::log("current opacity = %d", link_->getOpacity());
-                disableSceneTouch();
-                eng::log("me clicked");
-                const std::string& page = PromoLinks::privacyPage();
-                if (page.empty())
-                    eng::log("no privacy page address in this build; nothing is opened");
-                else if (auto* app = eng::Application::instance())
-                    app->openURL(page);
-                runAction(act::sequence({act::wait(0.2), act::call([this] {
-                                             enableSceneTouch();
-                                             enableMenu(true);
-                                             adShowing(false);
-                                         })}));
-                modal_ = false;
-                timeline_->play("policyOutGoing", false);
-                privacyBtn_->setVisible(true);
-                return false;
+                return true;
             }
         }
     }
     eng::log("inside exit touch");
-    dialog_.press(p, [this] { closeExitPanel(); });
-    return false;
+    return dialog_.press(p, [this] { closeExitPanel(); });
 }
 
 void mainAd::backKey() {
@@ -359,7 +382,7 @@ void mainAd::backKey() {
         }
         privacyBtn_->setVisible(true);
         modal_ = false;
-        timeline_->play("policyOutGoing", false);
+        privacyOut();
         enableMenu(false);
         return;
     }

@@ -4,8 +4,8 @@
 // quit dialog, a popup for one promoted app and a strip cycling through four new
 // apps, the last two filled from the cached promotion feed and the pictures the
 // promotion downloader has put on disk. It also owns the back key while the main
-// menu is shown. Its touch handler never takes a touch, so the main menu beneath
-// gets every touch too.
+// menu is shown. Its touch handler takes only a touch that presses one of its
+// buttons; every other touch goes on to the main menu beneath.
 #include <array>
 #include <string>
 
@@ -45,6 +45,10 @@ public:
 
 private:
     bool onTouchBegan(eng::Touch& touch);
+    /// The privacy popup's cross, OK and link, while the popup is in (its button hidden).
+    bool pressPrivacyPopup(eng::Vec2 p);
+    void privacyIn();
+    void privacyOut();
     void onPromotionFeedReply(const eng::WebReply& reply);
     void onExitFeedReply(const eng::WebReply& reply);
     void buildPlainExitPanel();
@@ -87,4 +91,5 @@ private:
     bool mainMenuMode_ = false, overlayMode_ = false;
     bool promotionReady_ = false, thumbnailsReady_ = false, exitPictureReady_ = false;
     bool keyListening_ = false;
+    bool privacyPopupIn_ = false;  // "policyInComing" played last, not "policyOutGoing"
 };

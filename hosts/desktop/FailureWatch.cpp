@@ -33,7 +33,8 @@ std::string seconds(double t) {
 }  // namespace
 
 const std::vector<std::string>& FailureWatch::kinds() {
-    static const std::vector<std::string> all = {"crash", "missing", "bad-json", "never-entered", "stuck", "memory"};
+    static const std::vector<std::string> all = {"crash",  "missing",  "bad-json",     "never-entered",
+                                                 "stuck",  "memory",   "relaunch",     "lost-settings"};
     return all;
 }
 
@@ -41,6 +42,11 @@ void FailureWatch::fail(std::string kind, std::string detail) {
     if (failed()) return;  // the first fault is the one to shrink
     kind_ = std::move(kind);
     detail_ = "at " + seconds(now_) + ": " + std::move(detail);
+}
+
+void FailureWatch::fault(double now, std::string kind, std::string detail) {
+    now_ = std::max(now_, now);
+    fail(std::move(kind), std::move(detail));
 }
 
 void FailureWatch::see(const eng::TraceEvent& e, const std::string& line) {

@@ -14,6 +14,9 @@
 //                  samples well above the one before (one rise, a screen loading
 //                  what it keeps, is not growth); not judged under AddressSanitizer,
 //                  whose allocator keeps freed memory back
+//   relaunch       after a quit, the game did not start again as a player's launch
+//                  does (the host says so, see Relaunch.h)
+//   lost-settings  the settings store lost or changed a key across a relaunch
 // A crash (or a sanitizer's report) ends the process; whoever started it sees that.
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +52,9 @@ public:
     static std::int64_t residentBytes();
     /// A memory sample taken by hand (tests; the watch takes its own in `frame`).
     void sample(double now, std::int64_t bytes);
+
+    /// A fault the host found itself (a relaunch's), at game time `now`.
+    void fault(double now, std::string kind, std::string detail);
 
     bool failed() const { return !kind_.empty(); }
     const std::string& kind() const { return kind_; }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Clock.h"
@@ -14,6 +15,7 @@
 #include "engine/base/Trace.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/WebClient.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
@@ -24,7 +26,9 @@
 #include "game/app/StartScreen.h"
 #include "game/promo/NDKHelper.h"
 #include "game/promo/PromoLinks.h"
+#include "game/promo/Promotion.h"
 #include "hosts/desktop/AndroidSide.h"
+#include "hosts/desktop/AtomicFile.h"
 #include "hosts/desktop/FailureWatch.h"
 #include "hosts/desktop/FrameWriter.h"
 #include "hosts/desktop/HostCapture.h"
@@ -32,6 +36,8 @@
 #include "hosts/desktop/MixerAudio.h"
 #include "hosts/desktop/Monkey.h"
 #include "hosts/desktop/OffscreenCanvas.h"
+#include "hosts/desktop/PlayTally.h"
+#include "hosts/desktop/Relaunch.h"
 #include "hosts/desktop/Renderer.h"
 #include "hosts/desktop/ScriptPlayer.h"
 #include "hosts/desktop/TraceEventsFile.h"
@@ -45,6 +51,9 @@ namespace {
 
 // Headless with nothing to play and no limit, a run still has to end.
 constexpr double kDefaultHeadlessSeconds = 10;
+// Longer than any transfer's own time-outs (a connect, a whole reply, a silent
+// download); only a download that trickles on for ever reaches it.
+constexpr double kLongestNetworkHold = 60;
 
 std::string gameDataNextToProgram() {
     std::error_code ec;
@@ -72,21 +81,30 @@ int Host::run() {
     return status;
 }
 
-void Host::writableFolder() {
+bool Host::writableFolder() {
     std::string dir = options_.writable.empty() ? userDataFolder() : options_.writable;
     std::error_code ec;
     // The game hands paths below this folder to lookups that take a relative path as
     // one inside the game data; made absolute, a capture is found where it was written.
     if (fs::path absolute = fs::absolute(dir, ec); !ec) dir = absolute.lexically_normal().string();
     fs::create_directories(dir, ec);
-    if (ec) eng::log("writable folder %s cannot be made (%s); nothing is kept after this run", dir.c_str(),
-                     ec.message().c_str());
+    if (ec) eng::log("writable folder %s cannot be made (%s)", dir.c_str(), ec.message().c_str());
     auto& files = eng::FileUtils::instance();
     files.setWritablePath(dir);
-    eng::SettingsStore::instance().open(files.writablePath() + "settings.db");
+    // On a phone the game plays on with its settings in memory (the store's log line
+    // says so); here the player named the folder, and would lose every setting of
+    // every run without noticing.
+    if (!eng::SettingsStore::instance().open(files.writablePath() + "settings.db")) {
+        std::fprintf(stderr, "the settings cannot be kept in the writable folder %s: the store does not open there\n",
+                     dir.c_str());
+        return false;
+    }
+    return true;
 }
 
 int Host::launch() {
+    // Shutdown writes the lookups file once launch has found it may be written.
+    const std::string lookups = std::exchange(options_.lookups, std::string());
     // Everything that can be wrong with the command line is found before the game
     // writes a single setting.
     if (!options_.scene.empty()) {
@@ -98,14 +116,34 @@ int Host::launch() {
             return 2;
         }
     }
-    if (!options_.script.empty()) {
+    if (!options_.script.empty() || !options_.prelude.empty()) {
         InputScript s;
         std::string error;
-        if (!InputScript::load(options_.script, s, error)) {
+        if (!InputScript::load(options_.script.empty() ? options_.prelude : options_.script, s, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
         script_ = std::move(s);
+    }
+    // No output may replace the very script being played.
+    using Output = std::pair<const char*, const std::string*>;
+    for (auto [option, path] : {Output{"--trace", &options_.trace}, Output{"--trace-events", &options_.traceEvents},
+                                Output{"--record", &options_.record}, Output{"--lookups", &lookups}}) {
+        std::error_code same;
+        if (!path->empty() && !options_.script.empty() && fs::equivalent(*path, options_.script, same)) {
+            std::fprintf(stderr, "%s %s is the script being played\n", option, path->c_str());
+            return 2;
+        }
+    }
+    if (script_) {
+        for (const ScriptCommand& c : script_->commands()) {
+            std::error_code same;
+            if ((c.name() == "shot" || c.name() == "dump") && fs::equivalent(c.text, options_.script, same)) {
+                std::fprintf(stderr, "%s:%d: %s %s is the script being played\n", options_.script.c_str(), c.line,
+                             std::string(c.name()).c_str(), c.text.c_str());
+                return 2;
+            }
+        }
     }
     if (!options_.trace.empty()) {
         std::string why;
@@ -129,12 +167,6 @@ int Host::launch() {
     if (!script_ && !traceEvents_) eng::Trace::instance().setKeep(false);
 
     if (!options_.record.empty()) {
-        std::error_code same;
-        if (!options_.script.empty() && fs::equivalent(options_.record, options_.script, same)) {
-            // The recording would replace the very script being played.
-            std::fprintf(stderr, "--record %s is the script being played\n", options_.record.c_str());
-            return 2;
-        }
         recorder_ = std::make_unique<InputRecorder>(recordingHeader());
         // Found out now, not after an hour of play.
         std::string why;
@@ -145,13 +177,20 @@ int Host::launch() {
         input_.setRecorder(recorder_.get());
     }
 
-    if (!options_.lookups.empty()) {
+    if (!lookups.empty()) {
+        // Written at the end, but found out now, not after an hour of play.
+        std::string why;
+        if (!AtomicFile::write(lookups, "", why)) {
+            std::fprintf(stderr, "lookups file %s cannot be written: %s\n", lookups.c_str(), why.c_str());
+            return 2;
+        }
+        options_.lookups = lookups;
         // One entry per distinct name: bounded by the game data, however long the run.
         eng::Trace::instance().setFoundSink(
             [this](const char* kind, const std::string& name) { lookups_.insert(std::string(kind) + " " + name); });
     }
 
-    writableFolder();
+    if (!writableFolder()) return 2;
     eng::FileUtils::instance().setDefaultRoot(options_.assets.empty() ? gameDataNextToProgram() : options_.assets);
     // Fixed by default in both modes, so a run in the window repeats a headless one.
     srand48(options_.seed);
@@ -204,6 +243,10 @@ int Host::launch() {
     // Web replies and downloads are polled by the engine's frame loop; only where
     // they come from is the host's to say.
     if (!options_.promoServer.empty()) PromoLinks::pointAt(options_.promoServer);
+    if (options_.netTimeout) {
+        eng::WebClient::instance().setReplyTimeout(*options_.netTimeout);
+        Promotion::instance().setStallTimeout(*options_.netTimeout);
+    }
 
     auto capture = std::make_unique<HostCapture>();
     capture_ = capture.get();
@@ -233,10 +276,15 @@ int Host::launch() {
 int Host::setUpPlay() {
     if (options_.monkey) {
         monkey_ = std::make_unique<Monkey>(static_cast<std::uint64_t>(*options_.monkey));
-        script_ = InputScript{};
-        // Nothing waits for an event, and an endless run must not keep every one.
-        eng::Trace::instance().setKeep(false);
+        tally_ = std::make_unique<PlayTally>();
+        // Nothing waits for an event, and an endless run must not keep every one. A
+        // prelude's waitfor reads them, and the loop lets them go as it reads on.
+        if (!script_) {
+            script_ = InputScript{};
+            eng::Trace::instance().setKeep(false);
+        }
     }
+    if (options_.relaunch) relaunch_ = std::make_unique<Relaunch>();
     if (script_) {
         player_ = std::make_unique<ScriptPlayer>(*script_, hooks_, [this](const std::string& file, std::string& why) {
             return shoot(file, why);
@@ -246,7 +294,11 @@ int Host::setUpPlay() {
     if (options_.watch) {
         watch_ = std::make_unique<FailureWatch>();
         FailureWatch* watch = watch_.get();
-        trace_.setWatch([watch](const eng::TraceEvent& e, const std::string& line) { watch->see(e, line); });
+        PlayTally* tally = tally_.get();
+        trace_.setWatch([watch, tally](const eng::TraceEvent& e, const std::string& line) {
+            watch->see(e, line);
+            if (tally) tally->see(e);
+        });
         if (player_)
             player_->setInputSeen([watch](ScriptPlayer::Input input) {
                 const double now = eng::Trace::instance().now();
@@ -271,6 +323,18 @@ bool Host::monkeyCommand(ScriptCommand& next) {
     next = one.commands().front();
     next.line = ++monkeyLines_;
     return true;
+}
+
+bool Host::relaunchGame() {
+    // A new start of the application brings a fresh Android side with it.
+    installAndroidSide();
+    std::string kind, detail;
+    if (relaunch_->run(kind, detail)) return true;
+    if (watch_)
+        watch_->fault(eng::Clock::now(), kind, detail);
+    else
+        std::fprintf(stderr, "failure: %s: launch: %s\n", kind.c_str(), detail.c_str());
+    return false;
 }
 
 bool Host::watched() {
@@ -303,7 +367,7 @@ void Host::installAndroidSide() {
 std::string Host::recordingHeader() const {
     if (options_.monkey) {
         // A random run is played again watched, as long as it was, for its fault to show.
-        std::string again = "braidora --headless --watch --seed " + std::to_string(options_.seed);
+        std::string again = "braidora --headless --watch --relaunch --seed " + std::to_string(options_.seed);
         if (!options_.scene.empty()) again += " --scene " + options_.scene;
         char secs[32];
         std::snprintf(secs, sizeof secs, "%g", options_.seconds.value_or(0));
@@ -329,7 +393,10 @@ std::string Host::recordingHeader() const {
 void Host::saveRecording(bool last) {
     if (!recorder_ || (!last && !recorder_->changed())) return;
     std::string why;
-    if (!recorder_->save(options_.record, eng::Clock::frame(), why))
+    // Random play's record is kept for a run that crashes, which the rename alone
+    // survives; only its last save waits for the disk, as a session's every one does.
+    const auto sync = options_.monkey && !last ? AtomicFile::Sync::None : AtomicFile::Sync::Disk;
+    if (!recorder_->save(options_.record, eng::Clock::frame(), why, sync))
         std::fprintf(stderr, "recording %s could not be written: %s\n", options_.record.c_str(), why.c_str());
 }
 
@@ -349,13 +416,24 @@ int Host::loop() {
     else if (options_.headless && !player_)
         limit = std::llround(kDefaultHeadlessSeconds / eng::Clock::kFrame);
 
+    // A session's recording is saved every second; random play's, whose seed plays the
+    // run again anyway, every five, as each save costs the file system a flush.
+    const std::int64_t saveEvery = options_.monkey ? 150 : 30;
+
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 period = frequency / 30;
     Uint64 due = SDL_GetPerformanceCounter() + period;
 
     // `frame` counts the game's frames: a frame the inspector holds back is not one.
     for (std::int64_t frame = 0; limit < 0 || frame < limit;) {
-        if (director.quitRequested()) break;
+        if (director.quitRequested()) {
+            if (!relaunch_) break;
+            const bool relaunched = relaunchGame();
+            if (!watched() || !relaunched) {
+                played();
+                return 4;
+            }
+        }
         if (window_ && !pumpWindow()) break;
         // Paused by the inspector, the game takes no frame: no input, no script, no step.
         if (!gameRuns()) {
@@ -374,15 +452,21 @@ int Host::loop() {
             if (status == ScriptPlayer::Status::Finished && !(watch_ && options_.seconds)) break;
         }
         if (hooks_.tick) hooks_.tick();
+        // Headless, game time waits for the network: a reply comes the frame after its
+        // request, however fast the server, so a run plays the same every time.
+        if (!window_ && director.isAnimating() && director.holdForTransfers(kLongestNetworkHold))
+            std::fprintf(stderr, "a transfer still runs after %g s; the game goes on without it\n",
+                         kLongestNetworkHold);
         if (director.isAnimating()) director.step();
         trace_.flush();
         if (traceEvents_) traceEvents_->update();
         forgetReadTrace();
-        if (frame % 30 == 29) saveRecording(false);
+        if (frame % saveEvery == saveEvery - 1) saveRecording(false);
         if (!watched()) {
             played();
             return 4;
         }
+        if (tally_) tally_->frame(eng::Clock::now(), stderr);
 
         if (window_) {
             present(due, period, frequency);
@@ -429,7 +513,9 @@ void Host::openWindow() {
 
 void Host::played() {
     // Random play reports its length, which is what a batch of runs adds up.
-    if (options_.monkey) std::fprintf(stderr, "played: %.3f s\n", eng::Clock::now());
+    if (!options_.monkey) return;
+    std::fprintf(stderr, "played: %.3f s\n", eng::Clock::now());
+    if (tally_) tally_->write(eng::Clock::now(), stderr);
 }
 
 bool Host::gameRuns() {
@@ -583,12 +669,10 @@ void Host::shutdown() {
     trace_.close();
     eng::Trace::instance().setFoundSink(nullptr);
     if (!options_.lookups.empty()) {
-        if (std::FILE* f = std::fopen(options_.lookups.c_str(), "w")) {
-            for (const std::string& l : lookups_) std::fprintf(f, "%s\n", l.c_str());
-            std::fclose(f);
-        } else {
-            std::fprintf(stderr, "lookups file %s cannot be written\n", options_.lookups.c_str());
-        }
+        std::string text, why;
+        for (const std::string& l : lookups_) text += l + "\n";
+        if (!AtomicFile::write(options_.lookups, text, why))
+            std::fprintf(stderr, "lookups file %s cannot be written: %s\n", options_.lookups.c_str(), why.c_str());
         lookups_.clear();
         options_.lookups.clear();  // shutdown runs again from the destructor: written once
     }

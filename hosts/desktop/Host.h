@@ -24,6 +24,8 @@ class InputRecorder;
 class Inspector;
 class Monkey;
 class OffscreenCanvas;
+class PlayTally;
+class Relaunch;
 class Renderer;
 class ScriptPlayer;
 class TraceEventsFile;
@@ -58,13 +60,18 @@ private:    /// Window events: touches from the mouse, keys, resizes, minimising
     bool gameRuns();
     /// Draws the window's frame (and the inspector over it) and waits for the next one.
     void present(std::uint64_t& due, std::uint64_t period, std::uint64_t frequency);
-    void writableFolder();
+    /// Makes the writable folder and opens the settings store in it; false (with a
+    /// message) when the store cannot be opened there.
+    bool writableFolder();
     /// Messages of the game go to the stand-in, its replies and drawing come back through the hooks.
     void installAndroidSide();
     /// Random play, the watch and the record of the input, as the options ask.
     int setUpPlay();
     /// The monkey's next line, read as a script line; false at its end.
     bool monkeyCommand(ScriptCommand& next);
+    /// After a quit: the game launched again; false when that failed (the failure
+    /// handed to the watch, or said here without one).
+    bool relaunchGame();
     /// After a frame: false (and the failure said) once the watch has found a fault.
     bool watched();
     void played();
@@ -92,6 +99,8 @@ private:    /// Window events: touches from the mouse, keys, resizes, minimising
     std::unique_ptr<AndroidSide> android_;
     std::unique_ptr<Monkey> monkey_;
     std::unique_ptr<FailureWatch> watch_;
+    std::unique_ptr<PlayTally> tally_;
+    std::unique_ptr<Relaunch> relaunch_;
     int monkeyLines_ = 0;
     HostCapture* capture_ = nullptr;  // owned by the engine's screen capture
     GameInput input_;

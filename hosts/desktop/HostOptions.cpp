@@ -41,8 +41,9 @@ bool windowSize(const char* text, int& w, int& h) {
 const char* HostOptions::usage() {
     return "usage: braidora [--headless] [--script FILE] [--seconds N] [--trace FILE] [--writable DIR]\n"
            "                [--assets DIR] [--seed N] [--scene NAME] [--window WxH] [--banner PX]\n"
-           "                [--interstitial S] [--promo-server URL] [--record FILE] [--trace-events FILE]\n"
-           "                [--monkey SEED] [--watch] [--lookups FILE] [--renderer gles|software] [--help]";
+           "                [--interstitial S] [--promo-server URL] [--net-timeout S] [--record FILE]\n"
+           "                [--trace-events FILE] [--monkey SEED] [--prelude FILE] [--relaunch] [--watch]\n"
+           "                [--lookups FILE] [--renderer gles|software] [--help]";
 }
 
 std::string HostOptions::helpText() {
@@ -75,13 +76,19 @@ std::string HostOptions::helpText() {
            "                   the promotion feeds from URL/exit.txt and URL/promotion.txt, the privacy\n"
            "                   page URL/privacy.html, instead of the build's addresses (http or https;\n"
            "                   build/bin/promoserver serves made-up ones on loopback)\n"
+           "  --net-timeout S  seconds a feed reply may take and a download may stay silent (default\n"
+           "                   10 and 20); headless, game time waits for every transfer in flight\n"
            "  --monkey SEED    random taps, drags, rubs, holds, back keys and pauses from SEED, for\n"
            "                   --seconds (default 120); the game's own --seed is SEED unless given; watches\n"
-           "                   the run as --watch does\n"
+           "                   the run as --watch does, and launches the game again after a quit\n"
+           "  --prelude FILE   with --monkey: play the script FILE first, then random play from where it\n"
+           "                   ends\n"
+           "  --relaunch       after a quit, launch the game again in the same process, as a player\n"
+           "                   starting it again would, and play on (--monkey does this)\n"
            "  --watch          stop with status 4 at the first fault: a missing node, animation or file, a\n"
            "                   trace line that is not JSON, a scene change that never enters, a screen\n"
-           "                   that answers no touch for a minute, memory that keeps growing; a script\n"
-           "                   that ends early idles on to --seconds\n"
+           "                   that answers no touch for a minute, memory that keeps growing, a relaunch\n"
+           "                   that fails or loses settings; a script that ends early idles on to --seconds\n"
 #ifdef BRAIDORA_INSPECTOR
            "in the window: F1 shows every node's box and name (the one under the pointer in full),\n"
            "               F2 pauses and resumes the game clock, F3 steps it one frame\n"
@@ -105,14 +112,18 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
             out.watch = true;
             continue;
         }
+        if (opt == "--relaunch") {
+            out.relaunch = true;
+            continue;
+        }
         if (opt == "--help" || opt == "-h") {
             out.help = true;
             continue;
         }
         static const char* const withValue[] = {"--script", "--seconds", "--trace", "--writable", "--assets",
                                                 "--seed",   "--scene",   "--window", "--banner",
-                                                "--interstitial", "--promo-server", "--record", "--trace-events",
-                                                "--monkey", "--lookups", "--renderer"};
+                                                "--interstitial", "--promo-server", "--net-timeout", "--record", "--trace-events",
+                                                "--monkey", "--lookups", "--renderer", "--prelude"};
         bool known = false;
         for (const char* o : withValue) known = known || opt == o;
         if (!known) {
@@ -125,7 +136,7 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
         }
         const char* value = argv[++i];
         if (opt == "--script" || opt == "--trace" || opt == "--writable" || opt == "--assets" || opt == "--scene" ||
-            opt == "--record" || opt == "--trace-events" || opt == "--lookups") {
+            opt == "--record" || opt == "--trace-events" || opt == "--lookups" || opt == "--prelude") {
             if (!*value) {
                 error = opt + " needs a value";
                 return false;
@@ -137,6 +148,7 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
                                  : opt == "--record"   ? out.record
                                  : opt == "--trace-events" ? out.traceEvents
                                  : opt == "--lookups"  ? out.lookups
+                                 : opt == "--prelude"  ? out.prelude
                                                        : out.scene;
             field = value;
         } else if (opt == "--promo-server") {
@@ -146,6 +158,13 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
                 return false;
             }
             out.promoServer = url;
+        } else if (opt == "--net-timeout") {
+            double s = 0;
+            if (!number(value, s) || s < 1 || s > 600) {
+                error = "--net-timeout needs a number of seconds from 1 to 600, not '" + std::string(value) + "'";
+                return false;
+            }
+            out.netTimeout = s;
         } else if (opt == "--seconds") {
             double s = 0;
             if (!number(value, s) || s <= 0) {
@@ -197,8 +216,13 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
         }
         out.headless = true;
         out.watch = true;
+        out.relaunch = true;
         if (!seeded) out.seed = *out.monkey;
         if (!out.seconds) out.seconds = 120;
+    }
+    if (!out.prelude.empty() && !out.monkey) {
+        error = "--prelude leads into random play; give --monkey with it";
+        return false;
     }
     return true;
 }

@@ -187,11 +187,11 @@ std::string InputRecorder::script(std::uint64_t end) const {
     return out;
 }
 
-bool InputRecorder::save(const std::string& file, std::uint64_t end, std::string& why) const {
+bool InputRecorder::save(const std::string& file, std::uint64_t end, std::string& why, AtomicFile::Sync sync) const {
     std::error_code ec;
     if (auto parent = std::filesystem::path(file).parent_path(); !parent.empty())
         std::filesystem::create_directories(parent, ec);
-    if (!AtomicFile::write(file, script(end), why)) return false;
+    if (!AtomicFile::write(file, script(end), why, sync)) return false;
     changed_ = false;
     return true;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "hosts/desktop/AtomicFile.h"
 #include "hosts/desktop/InputEvent.h"
 
 namespace eng {
@@ -35,8 +36,10 @@ public:
     /// The script so far, ending with the wait up to game frame `end` (the first
     /// frame the session did not play).
     std::string script(std::uint64_t end) const;
-    /// script(end) written whole to `file`; false with the reason.
-    bool save(const std::string& file, std::uint64_t end, std::string& why) const;
+    /// script(end) written whole to `file`; false with the reason. `sync` None: the
+    /// file is whole if the process dies, but not waited onto the disk.
+    bool save(const std::string& file, std::uint64_t end, std::string& why,
+              AtomicFile::Sync sync = AtomicFile::Sync::Disk) const;
     /// True when something was recorded since the last save.
     bool changed() const { return changed_; }
 

@@ -9,7 +9,7 @@ std::optional<RenderPath> renderPathNamed(std::string_view name) {
 }
 
 RenderPath headlessDefaultPath() {
-#ifdef BRAIDORA_SANITIZED
+#ifdef BRAIDORA_SOFTWARE_DEFAULT
     return RenderPath::software;
 #else
     return RenderPath::gles;

@@ -14,10 +14,11 @@ const char* renderPathName(RenderPath path);
 std::optional<RenderPath> renderPathNamed(std::string_view name);
 
 /// The path headless runs take when none is asked for: GL ES, what a phone draws with.
-/// NOTE: a build with the leak checker takes the software path: Mesa's llvmpipe
+/// NOTE: two builds take the software path. With the leak checker: Mesa's llvmpipe
 /// allocates from code it compiles as it runs, which the checker cannot see into, so
-/// every run would end in a report that is not about the game.
+/// every run would end in a report that is not about the game. For another processor,
+/// run here under an emulator: llvmpipe's code generator makes next to no progress.
 RenderPath headlessDefaultPath();
-/// The paths this build draws with and checks: both, or the software one alone in a
-/// build with the leak checker.
+/// The paths this build draws with and checks: both, or the software one alone in the
+/// builds above.
 std::vector<RenderPath> checkedPaths();

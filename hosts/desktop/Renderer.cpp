@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/TextureCache.h"
 #include "engine/nodes/ProgressTimer.h"
+#include "engine/base/Clock.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/Director.h"
@@ -20,8 +22,7 @@ namespace {
 
 Uint8 byte(float v) { return static_cast<Uint8>(std::clamp(std::lround(v), 0L, 255L)); }
 
-// Decoded pictures held at once. One picture may be 16384 x 16384 (1 GiB); together
-// they stay below this, which a whole screen of this game never comes near.
+// Decoded pictures held at once: a whole screen of this game never comes near it.
 constexpr std::size_t kPictureBudget = std::size_t{512} << 20;
 // Beyond this many pixels off the frame a corner is not a drawing but a broken number.
 constexpr double kAbsurd = 1e8;
@@ -114,13 +115,18 @@ void Renderer::keepOnly(const eng::Node* root) {
     std::vector<bool> shown(pages_.size(), false);
     for (const auto& [path, picture] : pictures_)
         if (picture.page >= 0) shown[static_cast<std::size_t>(picture.page)] = true;
-    for (std::size_t i = 0; i < pages_.size(); ++i) {
-        if (shown[i] || !pages_[i].texture) continue;
-        SDL_DestroyTexture(pages_[i].texture);
-        held_ -= pages_[i].bytes;
-        pages_[i].texture = nullptr;
-        pages_[i].bytes = 0;
-    }
+    for (std::size_t i = 0; i < pages_.size(); ++i)
+        if (!shown[i]) dropPage(i);
+}
+
+void Renderer::dropPage(std::size_t index) {
+    Page& page = pages_[index];
+    if (!page.texture) return;
+    std::erase_if(pictures_, [&](const auto& entry) { return entry.second.page == static_cast<int>(index); });
+    SDL_DestroyTexture(page.texture);
+    held_ -= page.bytes;
+    page.texture = nullptr;
+    page.bytes = 0;
 }
 
 void Renderer::prefetch(double budgetMs) {
@@ -446,15 +452,57 @@ void Renderer::drawParticles(const eng::ParticleSystem& ps, const Item& item) {
     }
 }
 
+bool Renderer::makeRoom(std::size_t bytes, std::uint64_t frame) {
+    if (held_ + bytes <= budget_) return true;
+    // Pictures this frame has drawn stay: dropping one would decode it again before
+    // the frame ends, and again the next frame, for as long as the screen shows. A
+    // page goes whole, with the pictures drawn from it, once none of them was drawn.
+    struct Idle {
+        std::uint64_t lastUsed;
+        int page;  // -1: the picture at `path`
+        std::string path;
+        bool operator<(const Idle& o) const { return std::tie(lastUsed, page, path) < std::tie(o.lastUsed, o.page, o.path); }
+    };
+    std::vector<Idle> idle;
+    for (const auto& [path, picture] : pictures_)
+        if (picture.texture && picture.page < 0 && picture.lastUsed < frame) idle.push_back({picture.lastUsed, -1, path});
+    for (std::size_t i = 0; i < pages_.size(); ++i)
+        if (pages_[i].texture && pages_[i].lastUsed < frame) idle.push_back({pages_[i].lastUsed, static_cast<int>(i), {}});
+    std::sort(idle.begin(), idle.end());
+    for (const Idle& victim : idle) {
+        if (held_ + bytes <= budget_) break;
+        if (victim.page >= 0) {
+            dropPage(static_cast<std::size_t>(victim.page));
+            continue;
+        }
+        auto it = pictures_.find(victim.path);
+        SDL_DestroyTexture(it->second.texture);
+        held_ -= it->second.bytes;
+        pictures_.erase(it);
+    }
+    return held_ + bytes <= budget_;
+}
+
 const Renderer::Picture* Renderer::pictureFor(const std::string& path) {
-    if (auto it = pictures_.find(path); it != pictures_.end()) return &it->second;
-    if (const AtlasIndex::Entry* entry = atlas_.find(path); entry && !unpacked_.count(path)) {
+    const std::uint64_t frame = eng::Clock::frame();
+    auto known = pictures_.find(path);
+    if (known != pictures_.end() && known->second.page >= 0) {
+        known->second.lastUsed = frame;
+        pages_[static_cast<std::size_t>(known->second.page)].lastUsed = frame;
+        return &known->second;
+    }
+    const AtlasIndex::Entry* entry = known == pictures_.end() ? atlas_.find(path) : nullptr;
+    if (entry && !unpacked_.count(path)) {
         // A file replaced since it was packed (its size tells) is not what the page shows.
         const FileStamp stamp = stampOf(path);
         if (stamp.size == entry->bytes && eng::TextureCache::instance().rewrittenAt(path) == 0) {
             if (SDL_Texture* page = pageFor(entry->page)) {
                 Picture& picture = pictures_[path];
-                picture = {page, 0, stamp, generation_, entry->page, entry->x, entry->y, entry->w, entry->h};
+                picture = {page, 0, stamp, generation_};
+                picture.lastUsed = frame;
+                picture.page = entry->page;
+                picture.x = entry->x, picture.y = entry->y, picture.w = entry->w, picture.h = entry->h;
+                pages_[static_cast<std::size_t>(entry->page)].lastUsed = frame;
                 return &picture;
             }
         }
@@ -474,14 +522,11 @@ SDL_Texture* Renderer::pageFor(int index) {
         page.refused = true;
         return nullptr;
     };
-    if (bytes > budget_) return refuse("is too large to draw");
-    if (held_ + bytes > budget_) {
-        if (!budgetReported_)
-            eng::log("decoded pictures would pass %zu KiB; they are decoded again as they are drawn", budget_ >> 10);
-        budgetReported_ = true;
-        flush();  // what is batched is drawn before its pictures go
-        dropPictures();
-    }
+    if (bytes > std::min(kMaxPictureBytes, budget_)) return refuse("is too large to draw");
+    // No room while the screen needs what is held: its pictures are drawn from their
+    // own files meanwhile, and the page is tried again once they go.
+    const std::uint64_t frame = eng::Clock::frame();
+    if (!makeRoom(bytes, frame)) return nullptr;
     ++decodes_;
     SDL_Surface* s = IMG_Load(info.file.c_str());
     if (!s) return refuse(std::string("cannot be decoded (") + SDL_GetError() + ")");
@@ -501,31 +546,48 @@ SDL_Texture* Renderer::pageFor(int index) {
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     page.texture = tex;
     page.bytes = bytes;
+    page.lastUsed = frame;
     held_ += bytes;
     return tex;
 }
 
 SDL_Texture* Renderer::pixelsFor(const std::string& path) {
-    if (auto it = pictures_.find(path); it != pictures_.end()) return it->second.texture;
+    const std::uint64_t frame = eng::Clock::frame();
+    const std::size_t largest = std::min(kMaxPictureBytes, budget_);
+    // A picture that found no room waits for it without being decoded again.
+    auto waitForRoom = [&](const FileStamp& stamp, std::size_t bytes) -> SDL_Texture* {
+        if (!budgetReported_)
+            eng::log("decoded pictures would pass %zu KiB; %s and any other that does not fit is not drawn while "
+                     "the pictures on screen need the room",
+                     budget_ >> 10, path.c_str());
+        budgetReported_ = true;
+        Picture waiting{nullptr, 0, stamp, generation_};
+        waiting.lastUsed = frame;
+        waiting.waitingFor = bytes;
+        pictures_[path] = waiting;
+        return nullptr;
+    };
+    if (auto it = pictures_.find(path); it != pictures_.end()) {
+        Picture& known = it->second;
+        known.lastUsed = frame;
+        if (known.waitingFor == 0) return known.texture;
+        if (!makeRoom(known.waitingFor, frame)) return nullptr;
+        pictures_.erase(it);  // room at last: decoded below
+    }
     const FileStamp stamp = stampOf(path);
     // The header tells the size before anything is decoded.
     eng::Size size;
     std::size_t bytes = 0;
     if (eng::TextureCache::readPngSize(path, size))
         bytes = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * 4;
-    if (bytes > budget_) {
+    auto tooLarge = [&](double w, double h) -> SDL_Texture* {
         if (reported_.insert(path).second)
-            eng::log("picture %s is too large to draw (%.0f x %.0f)", path.c_str(), size.width, size.height);
+            eng::log("picture %s is too large to draw (%.0f x %.0f)", path.c_str(), w, h);
         pictures_[path] = {nullptr, 0, stamp, generation_};
         return nullptr;
-    }
-    if (held_ + bytes > budget_) {
-        if (!budgetReported_)
-            eng::log("decoded pictures would pass %zu KiB; they are decoded again as they are drawn", budget_ >> 10);
-        budgetReported_ = true;
-        flush();  // what is batched is drawn before its pictures go
-        dropPictures();
-    }
+    };
+    if (bytes > largest) return tooLarge(size.width, size.height);
+    if (!makeRoom(bytes, frame)) return waitForRoom(stamp, bytes);
     SDL_Texture* tex = nullptr;
     ++decodes_;
     SDL_RendererInfo info{};
@@ -533,6 +595,17 @@ SDL_Texture* Renderer::pixelsFor(const std::string& path) {
     if (largest_ > 0 && (info.max_texture_width == 0 || info.max_texture_width > largest_))
         info.max_texture_width = info.max_texture_height = largest_;
     if (SDL_Surface* s = IMG_Load(path.c_str())) {
+        // Only a PNG's header gives its size beforehand; the others are judged decoded.
+        bytes = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4;
+        const double w = s->w, h = s->h;
+        if (bytes > largest) {
+            SDL_FreeSurface(s);
+            return tooLarge(w, h);
+        }
+        if (!makeRoom(bytes, frame)) {
+            SDL_FreeSurface(s);
+            return waitForRoom(stamp, bytes);
+        }
         // A GL ES driver takes no texture beyond its largest (GL_MAX_TEXTURE_SIZE).
         if ((info.max_texture_width > 0 && s->w > info.max_texture_width) ||
             (info.max_texture_height > 0 && s->h > info.max_texture_height)) {
@@ -542,7 +615,6 @@ SDL_Texture* Renderer::pixelsFor(const std::string& path) {
         } else {
             tex = SDL_CreateTextureFromSurface(target_, s);
         }
-        bytes = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4;
         SDL_FreeSurface(s);
     }
     if (tex) {
@@ -551,7 +623,9 @@ SDL_Texture* Renderer::pixelsFor(const std::string& path) {
     } else if (reported_.insert(path).second) {
         eng::log("picture %s cannot be decoded (%s); it is not drawn", path.c_str(), SDL_GetError());
     }
-    pictures_[path] = {tex, tex ? bytes : 0, stamp, generation_};  // a failure is remembered too: no retry every frame
+    Picture decoded{tex, tex ? bytes : 0, stamp, generation_};  // a failure is remembered too: no retry every frame
+    decoded.lastUsed = frame;
+    pictures_[path] = decoded;
     return tex;
 }
 

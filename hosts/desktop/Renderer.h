@@ -61,8 +61,13 @@ public:
     /// the fade.
     int drawCalls() const { return drawCalls_; }
 
-    /// Decoded pictures held at once, in bytes (512 MiB): a picture larger is not
-    /// drawn, and reaching it drops the others, which are decoded again as drawn.
+    /// A picture larger than this decoded (4096 x 4096 pixels) is never drawn, with a
+    /// log line; the game's largest are a screen's size.
+    static constexpr std::size_t kMaxPictureBytes = std::size_t{4096} * 4096 * 4;
+    /// Decoded pictures held at once, in bytes (512 MiB). Reaching it drops those no
+    /// drawing has used for longest, never one drawn in the same frame: a picture that
+    /// still finds no room is not drawn (one log line) until it does, and nothing is
+    /// decoded again frame after frame.
     void setPictureBudget(std::size_t bytes) { budget_ = bytes; }
     /// The largest texture side taken, when below the renderer's own (a phone's GPU may
     /// take no more than 4096 texels a side; this machine's takes 16384).
@@ -90,6 +95,9 @@ private:
     SDL_Texture* pageFor(int page);
     /// The decoded picture at `path`, or nullptr (one log line per file) when it cannot be read.
     SDL_Texture* pixelsFor(const std::string& path);
+    /// Drops decoded pictures and pages not drawn in `frame`, longest unused first,
+    /// until `bytes` more fit in the budget; false when they still do not.
+    bool makeRoom(std::size_t bytes, std::uint64_t frame);
     SDL_Texture* softDot();
     /// Adds a quad (lower left, lower right, upper left, upper right in pixels) to the
     /// vertices to draw, cut to the frame; false, adding nothing, for absurd corners.
@@ -103,6 +111,7 @@ private:
     void flush();
     void dropPictures();
     void release(const Picture& picture);
+    void dropPage(std::size_t page);
     /// Keeps only the decoded pictures the tree under `root` shows or may show.
     void keepOnly(const eng::Node* root);
     /// Drops decoded pictures whose file changed since they were decoded.
@@ -120,13 +129,16 @@ private:
         std::size_t bytes = 0;
         FileStamp stamp;
         std::uint64_t generation = 0;  // of the engine's cache when decoded
+        std::uint64_t lastUsed = 0;    // the game frame that last asked for it
+        std::size_t waitingFor = 0;    // not decoded for want of room: the bytes it needs
         int page = -1;                 // an atlas page, not owned; -1: its own file
         int x = 0, y = 0, w = 0, h = 0;  // on the page, in texels
     };
     struct Page {
         SDL_Texture* texture = nullptr;
         std::size_t bytes = 0;
-        bool refused = false;  // cannot be drawn: its pictures come from their files
+        std::uint64_t lastUsed = 0;  // the game frame that last drew from it
+        bool refused = false;        // cannot be drawn: its pictures come from their files
     };
 
     SDL_Renderer* target_;

@@ -61,9 +61,18 @@ std::string parseWait(const Args& args, const std::string&, ScriptCommand& c) {
     return seconds(args[0], c.seconds, form);
 }
 
+// Far off the 960 x 640 design screen, and still a number a float holds exactly
+// enough that what is recorded reads back.
+constexpr double kMaxCoordinate = 100000;
+
+bool coordinate(const std::string& s, double& out) { return number(s, out) && std::fabs(out) <= kMaxCoordinate; }
+
+const std::string kCoordinateRange = " (design points, each within 100000 of 0)";
+
 std::string parsePoint(const Args& args, const std::string& name, ScriptCommand& c) {
     double x = 0, y = 0;
-    if (args.size() != 2 || !number(args[0], x) || !number(args[1], y)) return "'" + name + "' needs X Y";
+    if (args.size() != 2 || !coordinate(args[0], x) || !coordinate(args[1], y))
+        return "'" + name + "' needs X Y" + kCoordinateRange;
     c.point = {static_cast<float>(x), static_cast<float>(y)};
     return {};
 }
@@ -71,7 +80,7 @@ std::string parsePoint(const Args& args, const std::string& name, ScriptCommand&
 // DX DY from a node's centre (a recorded press keeps its exact point this way).
 bool offset(const std::string& dx, const std::string& dy, ScriptCommand& c) {
     double x = 0, y = 0;
-    if (!number(dx, x) || !number(dy, y)) return false;
+    if (!coordinate(dx, x) || !coordinate(dy, y)) return false;
     c.point = {static_cast<float>(x), static_cast<float>(y)};
     return true;
 }
@@ -79,10 +88,11 @@ bool offset(const std::string& dx, const std::string& dy, ScriptCommand& c) {
 std::string parseTap(const Args& args, const std::string&, ScriptCommand& c) {
     if (args.size() == 1 || (args.size() == 3 && !args[0].empty() && args[0][0] == '@')) {
         if (!nodePath(args[0], c.node)) return "'tap' needs X Y or @PATH, not '" + args[0] + "'";
-        if (args.size() == 3 && !offset(args[1], args[2], c)) return "'tap @PATH DX DY' needs two numbers after the path";
+        if (args.size() == 3 && !offset(args[1], args[2], c))
+            return "'tap @PATH DX DY' needs two numbers after the path" + kCoordinateRange;
         return {};
     }
-    if (!parsePoint(args, "tap", c).empty()) return "'tap' needs X Y or @PATH";
+    if (!parsePoint(args, "tap", c).empty()) return "'tap' needs X Y or @PATH" + kCoordinateRange;
     return {};
 }
 
@@ -99,7 +109,8 @@ std::string parseStroke(const Args& args, ScriptCommand& c, bool drag) {
 std::string parseHold(const Args& args, const std::string&, ScriptCommand& c) {
     const std::string form = "'hold' needs @PATH and a number of seconds";
     if ((args.size() != 2 && args.size() != 4) || !nodePath(args[0], c.node)) return form;
-    if (args.size() == 4 && !offset(args[2], args[3], c)) return "'hold @PATH S DX DY' needs two numbers after the time";
+    if (args.size() == 4 && !offset(args[2], args[3], c))
+        return "'hold @PATH S DX DY' needs two numbers after the time" + kCoordinateRange;
     return seconds(args[1], c.seconds, form);
 }
 

@@ -17,6 +17,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
+#include "game/app/AppDelegate.h"
 #include "game/base/loadAd.h"
 #include "game/promo/NDKHelper.h"
 #include "support/NDKValueText.h"
@@ -102,6 +103,26 @@ NATIVE(void, setUp)(JNIEnv* env, jclass, jstring storePath) {
     auto scene = eng::Scene::create();
     scene->addChild(screen);
     director.runWithScene(scene);
+}
+
+// The engine as just after the library was loaded: no thread is the game's yet and no
+// scene runs; the screen and its selectors are kept.
+NATIVE(void, beforeStartUp)(JNIEnv*, jclass) {
+    auto& director = eng::Director::instance();
+    director.reset();
+    auto view = eng::GLView::create("bridge test");
+    view->setDesignResolutionSize({960, 640});
+    view->setFrameSize({960, 1000});
+    director.setOpenGLView(std::move(view));
+    screen->removeFromParent();
+}
+
+NATIVE(void, nativeEntry)(JNIEnv*, jclass) { braidoraNativeEntry(); }
+
+NATIVE(void, runScreen)(JNIEnv*, jclass) {
+    auto scene = eng::Scene::create();
+    scene->addChild(screen);
+    eng::Director::instance().runWithScene(scene);
 }
 
 NATIVE(void, tearDown)(JNIEnv*, jclass) {

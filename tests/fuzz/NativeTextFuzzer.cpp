@@ -1,12 +1,15 @@
 // The texts the Android side hands the JNI entry point: parsed and routed to the
 // replies the game listens for. Every trace line they cause must stay one valid JSON
-// object (the trace is read back by tools and tests).
+// object (the trace is read back by tools and tests). Each text comes from the game's
+// thread and, at the same time, from two other threads, as Java's threads send them
+// while the game plays its frame.
 #include <jansson.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "engine/base/Trace.h"
 #include "engine/nodes/Node.h"
@@ -69,7 +72,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    NDKHelper::ReceiveText(std::string(reinterpret_cast<const char*>(data), size));
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    {
+        std::jthread a([&text] { NDKHelper::ReceiveTextOnAnyThread(text); });
+        std::jthread b([&text] { NDKHelper::ReceiveTextOnAnyThread(text); });
+        NDKHelper::ReceiveTextOnAnyThread(text);
+        eng::Director::instance().step();
+    }
+    // The other threads' texts are handled at the next frame, here.
     eng::Director::instance().step();
     // A selector may remove others; the list is the same for every input.
     if (NDKHelper::SelectorCount() != 3) {

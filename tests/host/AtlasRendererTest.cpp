@@ -373,14 +373,38 @@ TEST_P(AtlasRendererTest, PagesAreDecodedAheadAndGoWithTheScreenThatShowsThem) {
     EXPECT_EQ(change(screen({"b.png"})), 3u) << "page one went with the first screen: decoded again";
     EXPECT_EQ(r->decodedCount(), 1u);
 
-    // Pages of 32 KiB and 16 KiB decoded: a budget below both together drops one as the
-    // other is drawn, and the frame is still whole.
+    // Pages of 32 KiB and 16 KiB decoded, room for one: while the screen draws from
+    // the first, a picture of the second is drawn from its own file, and the frame is whole.
     r->setPictureBudget(40000);
     change(screen({"a.png", "c.png"}));
     PixelProbe q(FrameWriter::read(canvas.renderer()));
     EXPECT_EQ(at(q, 300, 320), "255,0,0");
     EXPECT_EQ(at(q, 500, 320), "255,255,255");
-    EXPECT_EQ(countOf("log", "text", "decoded pictures would pass 39 KiB; they are decoded again as they are drawn"), 1);
+    EXPECT_EQ(r->drawCalls(), 2);
+    EXPECT_EQ(lines("atlas"), 0);
+
+    // A page no sprite drew from in the frame before makes room for another.
+    auto fresh = renderer(true);
+    fresh->setPictureBudget(40000);
+    const auto& sprites = director.getRunningScene()->getChildren().front()->getChildren();
+    ASSERT_EQ(sprites.size(), 2u);
+    Node* a = sprites[0].get();
+    Node* c = sprites[1].get();
+    struct Step {
+        bool aShown, cShown;
+        std::size_t decodes;
+    };
+    for (Step step : {Step{true, false, 1}, Step{false, true, 2}, Step{true, false, 3}}) {
+        SCOPED_TRACE(step.decodes);
+        a->setVisible(step.aShown);
+        c->setVisible(step.cShown);
+        director.step();
+        fresh->drawFrame();
+        PixelProbe f(FrameWriter::read(canvas.renderer()));
+        EXPECT_EQ(at(f, 300, 320), step.aShown ? "255,0,0" : "0,0,0");
+        EXPECT_EQ(at(f, 500, 320), step.cShown ? "255,255,255" : "0,0,0");
+        EXPECT_EQ(fresh->decodes(), step.decodes) << "each page in turn, the other let go";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, AtlasRendererTest, testing::ValuesIn(checkedPaths()),

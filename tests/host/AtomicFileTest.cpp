@@ -39,13 +39,17 @@ protected:
 };
 
 TEST_F(AtomicFileTest, ReplacesAPlainFileWhole) {
-    std::ofstream(dir / "a.png") << "old";
-    std::string why;
-    ASSERT_TRUE(AtomicFile::write((dir / "a.png").string(), "new picture", why)) << why;
-    EXPECT_EQ(read(dir / "a.png"), "new picture");
-    ASSERT_TRUE(AtomicFile::write((dir / "b.png").string(), "fresh", why)) << why;
-    EXPECT_EQ(read(dir / "b.png"), "fresh");
-    EXPECT_TRUE(leftovers({"a.png", "b.png"}).empty());
+    // Waited onto the disk or not, the same file in the same place.
+    for (AtomicFile::Sync sync : {AtomicFile::Sync::Disk, AtomicFile::Sync::None}) {
+        std::ofstream(dir / "a.png") << "old";
+        fs::remove(dir / "b.png");
+        std::string why;
+        ASSERT_TRUE(AtomicFile::write((dir / "a.png").string(), "new picture", why, sync)) << why;
+        EXPECT_EQ(read(dir / "a.png"), "new picture");
+        ASSERT_TRUE(AtomicFile::write((dir / "b.png").string(), "fresh", why, sync)) << why;
+        EXPECT_EQ(read(dir / "b.png"), "fresh");
+        EXPECT_TRUE(leftovers({"a.png", "b.png"}).empty());
+    }
 }
 
 TEST_F(AtomicFileTest, WhatIsNotAPlainFileAtTheTargetIsLeftAlone) {
@@ -90,4 +94,54 @@ TEST_F(AtomicFileTest, AFailedFillLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(read(dir / "a.png"), "old");
     EXPECT_TRUE(leftovers({"a.png"}).empty());
     EXPECT_FALSE(AtomicFile::write((dir / "nofolder" / "a.png").string(), "x", why));
+}
+
+// Any legal name can be written: the temporary name beside it must fit in a folder too.
+TEST_F(AtomicFileTest, NamesUpToTheSystemsLongestAreWritten) {
+    for (std::size_t length : {1u, 200u, 247u, 248u, 250u, 254u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string name(length, 'n');
+        std::string why;
+        ASSERT_TRUE(AtomicFile::write((dir / name).string(), "picture", why)) << why;
+        EXPECT_EQ(read(dir / name), "picture");
+        std::FILE* f = AtomicFile::create((dir / (name.substr(1) + "t")).string(), why);
+        ASSERT_NE(f, nullptr) << why;
+        std::fclose(f);
+        EXPECT_TRUE(leftovers({name, name.substr(1) + "t"}).empty());
+        fs::remove(dir / name);
+        fs::remove(dir / (name.substr(1) + "t"));
+    }
+    std::string why;
+    EXPECT_FALSE(AtomicFile::write((dir / std::string(256, 'n')).string(), "picture", why));
+    EXPECT_EQ(why, "File name too long");
+    EXPECT_EQ(fs::path(AtomicFile::temporaryName((dir / std::string(255, 'n')).string())).filename().string().size(), 255u);
+}
+
+// A file written as the run goes is made the same way: it is at its name at once, and
+// what stands there that is not a plain file (a FIFO would block the open) is left.
+TEST_F(AtomicFileTest, AStreamedFileIsThereAtOnceAndReplacesOnlyAPlainFile) {
+    std::ofstream(dir / "trace.jsonl") << "old trace";
+    std::string why;
+    std::FILE* f = AtomicFile::create((dir / "trace.jsonl").string(), why);
+    ASSERT_NE(f, nullptr) << why;
+    std::fputs("line 1\n", f);
+    std::fflush(f);
+    EXPECT_EQ(read(dir / "trace.jsonl"), "line 1\n") << "readable while the run goes";
+    std::fclose(f);
+    EXPECT_TRUE(leftovers({"trace.jsonl"}).empty());
+
+    std::ofstream(dir / "victim") << "keep";
+    fs::create_symlink(dir / "victim", dir / "link.jsonl");
+    fs::create_symlink(dir / "nowhere", dir / "dangling.jsonl");
+    ASSERT_EQ(::mkfifo((dir / "pipe.jsonl").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.jsonl");
+    for (const char* name : {"link.jsonl", "dangling.jsonl", "pipe.jsonl", "folder.jsonl"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(AtomicFile::create((dir / name).string(), why), nullptr);
+        EXPECT_EQ(why, "something other than a plain file stands there");
+    }
+    EXPECT_EQ(read(dir / "victim"), "keep");
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe.jsonl"));
+    EXPECT_TRUE(leftovers({"trace.jsonl", "victim", "link.jsonl", "dangling.jsonl", "pipe.jsonl", "folder.jsonl"}).empty());
 }

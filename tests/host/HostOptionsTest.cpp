@@ -18,7 +18,7 @@ TEST(HostOptionsTest, ReadsEveryOption) {
     std::string error;
     ASSERT_TRUE(parse({"--headless", "--script", "a.script", "--seconds", "2.5", "--trace", "t.jsonl", "--writable",
                        "w", "--assets", "data", "--seed", "-7", "--scene", "MainMenu", "--window", "480x320", "--promo-server",
-                       "http://127.0.0.1:8080/", "--record", "r.script", "--trace-events", "t.json"},
+                       "http://127.0.0.1:8080/", "--record", "r.script", "--trace-events", "t.json", "--relaunch"},
                       o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -34,6 +34,7 @@ TEST(HostOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(o.promoServer, "http://127.0.0.1:8080/");
     EXPECT_EQ(o.record, "r.script");
     EXPECT_EQ(o.traceEvents, "t.json");
+    EXPECT_TRUE(o.relaunch);
 }
 
 TEST(HostOptionsTest, DefaultsAreAWindowOfTheDesignSize) {
@@ -42,6 +43,7 @@ TEST(HostOptionsTest, DefaultsAreAWindowOfTheDesignSize) {
     ASSERT_TRUE(parse({}, o, error));
     EXPECT_FALSE(o.headless);
     EXPECT_FALSE(o.seconds.has_value());
+    EXPECT_FALSE(o.relaunch) << "a quit ends a session in the window";
     EXPECT_EQ(o.seed, 1);
     EXPECT_EQ(o.width, 960);
     EXPECT_EQ(o.height, 640);
@@ -69,6 +71,8 @@ TEST(HostOptionsTest, BadOptionsAreRefusedWithAReason) {
         {{"--monkey", "-3"}, "--monkey needs a whole number from 0 as its seed, not '-3'"},
         {{"--monkey", "7", "--script", "a.script"}, "--monkey plays instead of a script; give one of --monkey and --script"},
         {{"--record"}, "--record needs a value"},
+        {{"--prelude", ""}, "--prelude needs a value"},
+        {{"--prelude", "a.script"}, "--prelude leads into random play; give --monkey with it"},
         {{"--promo-server", "file:///tmp"}, "--promo-server needs an http:// or https:// address, not 'file:///tmp'"},
         {{"--promo-server", "127.0.0.1:80"}, "--promo-server needs an http:// or https:// address, not '127.0.0.1:80'"},
     };
@@ -91,6 +95,7 @@ TEST(HostOptionsTest, MonkeyPlaysHeadlessWatchedForTwoMinutesOnItsOwnSeed) {
         {{"--monkey", "42"}, 42, 120},
         {{"--monkey", "42", "--seed", "5"}, 5, 120},
         {{"--seed", "5", "--monkey", "42", "--seconds", "30"}, 5, 30},
+        {{"--monkey", "42", "--prelude", "way-in.script"}, 42, 120},
     };
     for (const Case& c : cases) {
         HostOptions o;
@@ -99,6 +104,7 @@ TEST(HostOptionsTest, MonkeyPlaysHeadlessWatchedForTwoMinutesOnItsOwnSeed) {
         EXPECT_EQ(o.monkey, 42);
         EXPECT_TRUE(o.headless);
         EXPECT_TRUE(o.watch);
+        EXPECT_TRUE(o.relaunch) << "a quit does not end random play";
         EXPECT_EQ(o.seed, c.seed);
         EXPECT_EQ(o.seconds, c.seconds);
     }

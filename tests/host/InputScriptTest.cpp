@@ -93,16 +93,23 @@ TEST(InputScriptTest, BadLineNamesItsFileAndLine) {
         {"wait -1", "'wait' needs one number of seconds (0 or more)"},
         {"wait 1s", "'wait' needs one number of seconds (0 or more)"},
         {"wait nan", "'wait' needs one number of seconds (0 or more)"},
-        {"down 1", "'down' needs X Y"},
-        {"move 1 2 3", "'move' needs X Y"},
-        {"tap", "'tap' needs X Y or @PATH"},
+        {"down 1", "'down' needs X Y (design points, each within 100000 of 0)"},
+        {"move 1 2 3", "'move' needs X Y (design points, each within 100000 of 0)"},
+        {"tap", "'tap' needs X Y or @PATH (design points, each within 100000 of 0)"},
         {"tap Button_0", "'tap' needs X Y or @PATH, not 'Button_0'"},
         {"tap @", "'tap' needs X Y or @PATH, not '@'"},
         {"tap @a//b", "'tap' needs X Y or @PATH, not '@a//b'"},
-        {"tap @a 1", "'tap' needs X Y or @PATH"},
-        {"tap @a x 1", "'tap @PATH DX DY' needs two numbers after the path"},
+        {"tap @a 1", "'tap' needs X Y or @PATH (design points, each within 100000 of 0)"},
+        {"tap @a x 1", "'tap @PATH DX DY' needs two numbers after the path (design points, each within 100000 of 0)"},
         {"hold @a 1 2", "'hold' needs @PATH and a number of seconds"},
-        {"hold @a 1 2 y", "'hold @PATH S DX DY' needs two numbers after the time"},
+        {"hold @a 1 2 y", "'hold @PATH S DX DY' needs two numbers after the time (design points, each within 100000 of 0)"},
+        // What a float cannot hold would be recorded as "inf", which reads back as nothing.
+        {"tap 1e300 1e300", "'tap' needs X Y or @PATH (design points, each within 100000 of 0)"},
+        {"down 100000.5 0", "'down' needs X Y (design points, each within 100000 of 0)"},
+        {"move 0 -1e6", "'move' needs X Y (design points, each within 100000 of 0)"},
+        {"up 1e39 0", "'up' needs X Y (design points, each within 100000 of 0)"},
+        {"tap @a 1e300 0", "'tap @PATH DX DY' needs two numbers after the path (design points, each within 100000 of 0)"},
+        {"hold @a 1 0 -1e300", "'hold @PATH S DX DY' needs two numbers after the time (design points, each within 100000 of 0)"},
         {"drag @a", "'drag' needs @FROM @TO [N]"},
         {"drag @a b", "'drag' needs @FROM @TO [N]"},
         {"drag @a @b 0", "'drag' needs at least one move"},
@@ -219,6 +226,6 @@ TEST(InputScriptTest, WaitforKnowsEveryEventTypeTheDocsList) {
             ++types;
         }
     }
-    EXPECT_EQ(types, 18) << "the whole table was read";
+    EXPECT_EQ(types, 21) << "the whole table was read";
     EXPECT_FALSE(eng::Trace::isKnownType("sceen"));
 }

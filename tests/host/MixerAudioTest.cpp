@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "hosts/desktop/MixerAudio.h"
+#include "hosts/desktop/WavHeader.h"
 #include "support/EngineFixture.h"
 
 using testing_support::EngineFixture;
@@ -13,6 +14,17 @@ using testing_support::EngineFixture;
 namespace {
 
 // A short WAV: 0.1 s of a square wave, 16-bit mono at 22050 Hz, its header as given.
+// `wav` with a "LIST" chunk of `size` bytes (padded to even) between the header and its format.
+std::string withChunkFirst(const std::string& wav, std::size_t size) {
+    std::string chunk = "LIST";
+    for (int i = 0; i < 4; ++i) chunk += static_cast<char>((size >> (8 * i)) & 0xff);
+    chunk += std::string(size + (size & 1), 'i');
+    std::string out = wav.substr(0, 12) + chunk + wav.substr(12);
+    const std::uint32_t riff = static_cast<std::uint32_t>(out.size() - 8);
+    for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<char>((riff >> (8 * i)) & 0xff);
+    return out;
+}
+
 std::string wav(std::uint16_t channels = 1, std::uint32_t rate = 22050, std::uint16_t blockAlign = 2,
                 std::uint16_t bits = 16) {
     const std::uint32_t samples = 2205, bytes = samples * 2;
@@ -90,6 +102,25 @@ TEST_F(MixerAudioTest, FileThatCannotBePlayedIsLoggedOnceAndStaysSilent) {
     EXPECT_EQ(complaints(), 2) << "one line per file, for music and effects alike";
 }
 
+// A valid file whose format chunk comes after a large chunk of its own (tags in a
+// LIST chunk): the format is found and the file plays.
+TEST_F(MixerAudioTest, TheFormatIsFoundWhateverChunksComeBeforeIt) {
+    for (std::size_t before : {0u, 1u, 5000u, 70000u, static_cast<unsigned>(WavHeader::kMaxFormatAt - 20)}) {
+        SCOPED_TRACE(before);
+        const std::string data = withChunkFirst(wav(), before);
+        std::string why;
+        EXPECT_TRUE(WavHeader::playableBytes(data, why)) << why;
+        EXPECT_TRUE(WavHeader::playable(file("tagged.wav", data), why)) << why;
+    }
+    eng::Trace::instance().clear();
+    const std::string music = file("tagged.mp3", withChunkFirst(wav(), 5000));
+    mixer->playMusic(music, true);
+    mixer->playEffect(music, false, 1, 0, 1);
+    mixer->stopMusic();
+    EXPECT_EQ(countOf("log", "text", "music " + music + " cannot be played (a WAV file without its format)"), 0);
+    EXPECT_TRUE(textsOf("log", "text").empty()) << textsOf("log", "text").front();
+}
+
 TEST_F(MixerAudioTest, WavHeadersTheMixerCannotTakeAreRefusedOnEveryPath) {
     struct Case {
         const char* name;
@@ -103,6 +134,8 @@ TEST_F(MixerAudioTest, WavHeadersTheMixerCannotTakeAreRefusedOnEveryPath) {
         {"thin.mp3", wav(1, 22050, 2, 0), "a WAV file with no sample size"},
         {"short.mp3", wav().substr(0, 30), "its WAV format is cut short"},
         {"bare.mp3", wav().substr(0, 12), "a WAV file without its format"},
+        {"far.mp3", withChunkFirst(wav(), WavHeader::kMaxFormatAt), "a WAV file without its format"},
+        {"farmute.mp3", withChunkFirst(wav(0), 5000), "a WAV file of 0 channels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -54,6 +55,25 @@ protected:
 
     fs::path out;
 };
+
+namespace {
+
+// The launch, the main menu, its quit dialog by the back key, and its yes.
+constexpr const char* kQuitScript =
+    "waitfor entered name=MainMenu timeout 10\n"
+    "wait 3\n"
+    "key back\n"
+    "waitfor timeline anim=exitIn timeout 3\n"
+    "wait 1\n"
+    "tap @yes\n"
+    "wait 1\n";
+
+int relaunchesSaid(const std::string& err) {
+    const auto at = err.find("relaunches: ");
+    return at == std::string::npos ? -1 : std::atoi(err.c_str() + at + 12);
+}
+
+}  // namespace
 
 TEST_F(ProgramTest, HeadlessLaunchWritesTheWholeTraceAsJsonLines) {
     Run r = run("--seconds 2 --trace trace.jsonl");
@@ -135,6 +155,7 @@ TEST_F(ProgramTest, ExitStatusTellsWhatWentWrong) {
         {"unknown event type", "waitfor sceen\n", "", 2, "bad.script:1: 'waitfor' knows no event type 'sceen'"},
         {"negative hold", "hold @Button_0 -1\n", "", 2, "bad.script:1: 'hold' needs @PATH and a number of seconds"},
         {"script is a folder", "", "--script .", 2, ".: is not a regular file"},
+        {"a tap no float holds", "tap 1e300 1e300\n", "", 2, "bad.script:1: 'tap' needs X Y or @PATH (design points"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,27 +225,103 @@ TEST_F(ProgramTest, BadScriptStopsTheRunBeforeTheGameWritesAnything) {
     EXPECT_FALSE(fs::exists(out / "data" / "settings.db"));
 }
 
-TEST_F(ProgramTest, AMonkeyRunRepeatsItselfAndItsRecordPlaysItAgain) {
+TEST_F(ProgramTest, AMonkeyRunRepeatsItselfPlaysOnAfterAQuitAndItsRecordPlaysItAgain) {
     // Two runs of one seed in folders of their own, then the record played as a script.
+    // A prelude quits through the main menu's dialog, so the quit comes whatever the seed does.
+    const std::string quitting = script("quit.script", kQuitScript);
     std::vector<std::string> records, traces;
     for (const char* name : {"first", "second"}) {
-        Run r = run(std::string("--monkey 7 --seconds 40 --record ") + name + ".script --trace " + name + ".jsonl");
+        Run r = run("--monkey 3 --seconds 40 --prelude '" + quitting + "' --record " + name + ".script --trace " + name +
+                    ".jsonl");
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.err.find("played: 40.000 s"), std::string::npos) << r.err;
+        EXPECT_GE(relaunchesSaid(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find("panel: quit-dialog "), std::string::npos) << r.err;
         records.push_back(read(out / (std::string(name) + ".script")));
         traces.push_back(read(out / (std::string(name) + ".jsonl")));
         fs::remove_all(out / "data");
     }
     EXPECT_EQ(records[0], records[1]);
     EXPECT_EQ(traces[0], traces[1]);
-    EXPECT_NE(records[0].find("# replay: braidora --headless --watch --seed 7 --seconds 40 --script FILE"),
+    EXPECT_NE(records[0].find("# replay: braidora --headless --watch --relaunch --seed 3 --seconds 40 --script FILE"),
               std::string::npos);
     // Random play got somewhere: past the splash into the menu at least.
     EXPECT_NE(traces[0].find("\"type\":\"entered\",\"name\":\"MainMenu\""), std::string::npos);
 
-    Run again = run("--watch --seed 7 --seconds 40 --script first.script --trace again.jsonl");
+    // After the quit, the next frame launches the game again: the consent scene with
+    // its launch block, and the splash after it.
+    const testing_support::TraceFile trace(out / "first.jsonl");
+    const auto& lines = trace.lines();
+    std::size_t quit = 0;
+    while (quit < lines.size() && lines[quit].type != "quit") ++quit;
+    std::size_t relaunch = quit;
+    while (relaunch < lines.size() && lines[relaunch].type != "relaunch") ++relaunch;
+    ASSERT_LT(relaunch + 1, lines.size());
+    EXPECT_EQ(lines[relaunch].text("count"), "1");
+    EXPECT_NEAR(lines[relaunch].t - lines[quit].t, 1.0 / 30, 1e-3) << "one frame after the quit";
+    // The sounds of the run before stop; then the consent scene's construction opens the touch gate.
+    std::size_t setting = relaunch;
+    while (setting < lines.size() && lines[setting].type != "setting") ++setting;
+    ASSERT_LT(setting, lines.size());
+    EXPECT_EQ(lines[setting].text("key"), key::touchState);
+    EXPECT_DOUBLE_EQ(lines[setting].t, lines[relaunch].t);
+    bool splash = false;
+    for (std::size_t i = relaunch; i < lines.size(); ++i) splash |= lines[i].type == "entered" && lines[i].text("name") == "Splash";
+    EXPECT_TRUE(splash);
+
+    Run again = run("--watch --relaunch --seed 3 --seconds 40 --script first.script --trace again.jsonl");
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(read(out / "again.jsonl"), traces[0]);
+}
+
+TEST_F(ProgramTest, APreludeLeadsRandomPlayToTheLevelUpPopupAndTheRecordHoldsItsInput) {
+    // Chapter 4's playthrough up to its popup, without its shots.
+    std::ifstream chapter(BRAIDORA_SOURCE "/tests/playthroughs/chapter4.script");
+    std::string prelude;
+    for (std::string line; std::getline(chapter, line);) {
+        if (line.rfind("shot ", 0) == 0) continue;
+        prelude += line + "\n";
+        if (line.find("levelUpMenu.csb anim=enter") != std::string::npos) break;
+    }
+    const std::string file = script("prelude.script", prelude);
+    Run r = run("--monkey 5 --seconds 100 --scene GamePlaySceneFourth --prelude '" + file +
+                "' --record r.script --trace first.jsonl");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("panel: level-up 1"), std::string::npos) << r.err;
+    fs::remove_all(out / "data");
+    Run again = run("--watch --relaunch --seed 5 --seconds 100 --scene GamePlaySceneFourth --script r.script --trace "
+                    "again.jsonl");
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(read(out / "again.jsonl"), read(out / "first.jsonl"));
+}
+
+TEST_F(ProgramTest, AQuitEndsAScriptRunUnlessItRelaunches) {
+    const std::string quit = script("quit.script", kQuitScript);
+    Run ends = run("--script '" + quit + "' --seconds 30 --trace ends.jsonl");
+    ASSERT_EQ(ends.status, 0) << ends.err;
+    const testing_support::TraceFile ended(out / "ends.jsonl");
+    ASSERT_FALSE(ended.lines().empty());
+    double quitAt = -1;
+    for (const auto& e : ended.lines())
+        if (e.type == "quit") quitAt = e.t;
+    ASSERT_GT(quitAt, 0);
+    EXPECT_DOUBLE_EQ(ended.lines().back().t, quitAt) << "nothing after the frame that quit";
+
+    fs::remove_all(out / "data");
+    Run goesOn = run("--script '" + quit + "' --seconds 30 --watch --relaunch --trace on.jsonl");
+    ASSERT_EQ(goesOn.status, 0) << goesOn.err;
+    const testing_support::TraceFile on(out / "on.jsonl");
+    ASSERT_FALSE(on.lines().empty());
+    int relaunches = 0, consent = 0;
+    bool menuAgain = false;
+    for (const auto& e : on.lines()) {
+        relaunches += e.type == "relaunch";
+        consent += e.type == "entered" && e.text("name") == "Policy";
+        menuAgain |= relaunches > 0 && e.type == "entered" && e.text("name") == "MainMenu";
+    }
+    EXPECT_EQ(relaunches, 1);
+    EXPECT_EQ(consent, 2);
+    EXPECT_TRUE(menuAgain) << "through the splash to the menu again";
 }
 
 TEST_F(ProgramTest, TheWatchStopsAtTheFirstFaultWithItsKind) {

@@ -399,16 +399,29 @@ TEST_P(RendererTest, PicturesOutliveAScreenChangeOnlyForTheScreenThatShowsThem) 
 }
 
 TEST_P(RendererTest, DecodedPicturesStayWithinTheirBudget) {
-    // Each 40 x 40 picture is 6400 bytes decoded; the budget holds one of them.
+    // Each 40 x 40 picture is 6400 bytes decoded; the budget holds one of them. The one
+    // drawn first keeps its room: the other waits, and nothing is decoded twice.
     renderer->setPictureBudget(8000);
-    sprite("white.png", {300, 300}, kTintBlue);
+    Sprite* first = sprite("white.png", {300, 300}, kTintBlue);
     sprite("split.png", {600, 300});
     for (int i = 0; i < 3; ++i) {
         PixelProbe p = frame();
-        EXPECT_EQ(at(p, 300, 300), "0,0,255") << "dropped, then decoded again";
-        EXPECT_EQ(at(p, 600, 310), "255,0,0");
+        EXPECT_EQ(at(p, 300, 300), "0,0,255");
+        EXPECT_EQ(at(p, 600, 310), "0,0,0") << "no room while the other is on screen";
+        frames(1);
     }
-    EXPECT_EQ(countOf("log", "text", "decoded pictures would pass 7 KiB; they are decoded again as they are drawn"), 1);
+    EXPECT_EQ(renderer->decodes(), 1u);
+    const std::string split = (dir / "data" / "split.png").string();
+    EXPECT_EQ(countOf("log", "text",
+                      "decoded pictures would pass 7 KiB; " + split +
+                          " and any other that does not fit is not drawn while the pictures on screen need the room"),
+              1);
+    // Off the screen, the first picture gives its room to the one waiting.
+    first->removeFromParent();
+    frames(1);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(at(frame(), 600, 310), "255,0,0");
+    EXPECT_EQ(renderer->decodes(), 2u);
+    EXPECT_EQ(renderer->decodedCount(), 1u);
 
     renderer->setPictureBudget(4000);  // less than one picture: none is decoded
     TextureCache::instance().removeAllTextures();
@@ -417,6 +430,35 @@ TEST_P(RendererTest, DecodedPicturesStayWithinTheirBudget) {
     EXPECT_EQ(at(frame(), 480, 500), "0,0,0");
     EXPECT_EQ(countOf("log", "text", "picture " + (dir / "data" / "white.png").string() + " is too large to draw (40 x 40)"),
               1);
+}
+
+// A promotion server's pictures of 8192 x 8192 (256 MiB each decoded) together passed
+// the budget, and every frame dropped and decoded them again: each is refused by its
+// size alone, before anything is decoded.
+TEST_P(RendererTest, APictureLargerThanTheLargestIsRefusedUndecoded) {
+    struct Case {
+        const char* name;
+        int w, h;
+        bool refused;
+    } cases[] = {{"big1.png", 8192, 8192, true}, {"big2.png", 8192, 8192, true}, {"big3.png", 8192, 8192, true},
+                 {"wide.png", 4097, 4096, true},  {"tall.png", 2048, 8193, true}, {"edge.png", 4096, 4096, false}};
+    for (const Case& c : cases) {
+        writePicture(c.name, c.w, c.h);
+        sprite(c.name, {480, 320});
+    }
+    for (int i = 0; i < 3; ++i) {
+        frame();
+        frames(1);
+    }
+    for (const Case& c : cases) {
+        const std::string path = (dir / "data" / c.name).string();
+        EXPECT_EQ(countOf("log", "text",
+                          "picture " + path + " is too large to draw (" + std::to_string(c.w) + " x " +
+                              std::to_string(c.h) + ")"),
+                  c.refused ? 1 : 0)
+            << c.name;
+    }
+    EXPECT_EQ(renderer->decodes(), 1u) << "only the one within the limit was tried (its file is only a header)";
 }
 
 // Pictures and sprites no frame can draw: each is left out with one log line naming

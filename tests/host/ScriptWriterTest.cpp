@@ -35,6 +35,8 @@ TEST(ScriptWriterTest, PointsReadBackAsWritten) {
         {ScriptWriter::down({0.5f, 639.25f}), "down 0.5 639.25", {0.5f, 639.25f}},
         {ScriptWriter::move({-40, 700}), "move -40 700", {-40, 700}},
         {ScriptWriter::up({-0.001f, 3}), "up 0 3", {0, 3}},
+        // The farthest a script may name: what it reads is written back and read again.
+        {ScriptWriter::tap(read("tap 100000 -100000").point), "tap 100000 -100000", {100000, -100000}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.line, c.text);

@@ -30,15 +30,18 @@ public:
     std::string hostError;  ///< the host's "FILE:LINE: reason" line when it stopped, if any
     std::filesystem::path out;
 
-    /// Plays `script` in a fresh `out` folder, from a first launch that hands over to `scene`.
-    static PlaythroughRun play(const std::string& scene, const std::string& script, const std::filesystem::path& out) {
+    /// Plays `script` in a fresh `out` folder, from a first launch that hands over to
+    /// `scene` ("" the splash, as a player's launch), with `options` for the program too.
+    static PlaythroughRun play(const std::string& scene, const std::string& script, const std::filesystem::path& out,
+                               const std::string& options = "") {
         PlaythroughRun run;
         run.out = out;
         std::error_code ec;
         std::filesystem::remove_all(out, ec);  // every run starts from a first launch
         std::filesystem::create_directories(out);
-        const std::string command = "cd '" + out.string() + "' && '" BRAIDORA_PROGRAM "' --headless --scene " + scene +
-                                    " --script '" + script + "' --trace trace.jsonl --writable writable > host.log 2>&1";
+        const std::string command = "cd '" + out.string() + "' && '" BRAIDORA_PROGRAM "' --headless" +
+                                    (scene.empty() ? "" : " --scene " + scene) + " --script '" + script +
+                                    "' --trace trace.jsonl --writable writable " + options + " > host.log 2>&1";
         run.status = std::system(command.c_str());
         std::ifstream log(out / "host.log");
         for (std::string line; std::getline(log, line);)

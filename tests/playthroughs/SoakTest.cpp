@@ -114,6 +114,11 @@ TEST(Soak, ThreeRoundsOfTheWholeGameInOneProcessDoNotGrow) {
     constexpr bool kSanitized = false;
 #endif
     if (!kSanitized) {
-        EXPECT_LE(rss[2] - rss[0], 2048) << "the third round ended with more than 2 MB beyond the first";
+        // What leaks, leaks every round. The first round leaves the allocator's pools
+        // short of their peak on 32-bit ARM (glibc there keeps some 2.6 MB more after the
+        // second round, and nothing more after the third), so the last round is judged
+        // against the one before, and the settling has a bound of its own.
+        EXPECT_LE(rss[2] - rss[1], 1024) << "the third round ended with more than 1 MB beyond the second";
+        EXPECT_LE(rss[2] - rss[0], 4096) << "the third round ended with more than 4 MB beyond the first";
     }
 }

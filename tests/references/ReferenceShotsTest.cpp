@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/desktop/RenderPath.h"
 #include "support/ShotComparison.h"
 
 namespace fs = std::filesystem;
@@ -73,35 +74,42 @@ class ReferenceShotsTest : public ::testing::TestWithParam<Playthrough> {};
 TEST_P(ReferenceShotsTest, KeyScreensLookLikeTheirReferences) {
     const Playthrough& p = GetParam();
     ASSERT_FALSE(p.shots.empty()) << p.script << ": " << p.options;
-    char pattern[] = "/tmp/braidora-shots-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path out = pattern;
-    const std::string cmd = "cd '" + out.string() + "' && env -u DISPLAY '" BRAIDORA_PROGRAM "' --headless --script '" +
-                            std::string(PLAYTHROUGHS_DIR) + "/" + p.script + ".script' --writable data " + p.options +
-                            " >host.log 2>&1";
-    const int raw = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << "the playthrough did not finish; see " << out / "host.log";
+    // The references are made on the path headless runs draw with by default; every path
+    // this build draws with must match them.
+    const std::vector<RenderPath> paths = updating() ? std::vector<RenderPath>{headlessDefaultPath()} : checkedPaths();
+    for (RenderPath path : paths) {
+        SCOPED_TRACE(renderPathName(path));
+        char pattern[] = "/tmp/braidora-shots-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        const fs::path out = pattern;
+        const std::string cmd = "cd '" + out.string() + "' && env -u DISPLAY '" BRAIDORA_PROGRAM "' --headless --renderer " +
+                                renderPathName(path) + " --script '" + std::string(PLAYTHROUGHS_DIR) + "/" + p.script +
+                                ".script' --writable data " + p.options + " >host.log 2>&1";
+        const int raw = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << "the playthrough did not finish; see " << out / "host.log";
 
-    bool failed = false;
-    for (const std::string& shot : p.shots) {
-        const fs::path reference = fs::path(REFERENCES_DIR) / p.script / shot;
-        const fs::path taken = out / shot;
-        if (updating()) {
-            fs::create_directories(reference.parent_path());
-            std::string why;
-            EXPECT_TRUE(ShotComparison::makeReference(taken.string(), reference.string(), ShotComparison::Options{}.shrink, why))
-                << why;
-            continue;
+        bool failed = false;
+        for (const std::string& shot : p.shots) {
+            const fs::path reference = fs::path(REFERENCES_DIR) / p.script / shot;
+            const fs::path taken = out / shot;
+            if (updating()) {
+                fs::create_directories(reference.parent_path());
+                std::string why;
+                EXPECT_TRUE(ShotComparison::makeReference(taken.string(), reference.string(),
+                                                          ShotComparison::Options{}.shrink, why))
+                    << why;
+                continue;
+            }
+            const fs::path difference = out / (fs::path(shot).stem().string() + ".difference.png");
+            const ShotComparison::Result r = ShotComparison::compare(reference.string(), taken.string(), difference.string());
+            EXPECT_TRUE(r.same) << p.script << " " << shot << " (" << renderPathName(path) << "): " << r.why
+                                << "\n  new shot: " << taken << "\n  reference: " << reference
+                                << "\n  (an intended change? scripts/update-references.sh makes the references again)";
+            failed |= !r.same;
         }
-        const fs::path difference = out / (fs::path(shot).stem().string() + ".difference.png");
-        const ShotComparison::Result r = ShotComparison::compare(reference.string(), taken.string(), difference.string());
-        EXPECT_TRUE(r.same) << p.script << " " << shot << ": " << r.why << "\n  new shot: " << taken
-                            << "\n  reference: " << reference
-                            << "\n  (an intended change? scripts/update-references.sh makes the references again)";
-        failed |= !r.same;
+        // What a person needs to see a failure stays; a pass leaves nothing behind.
+        if (!failed) fs::remove_all(out);
     }
-    // What a person needs to see a failure stays; a pass leaves nothing behind.
-    if (!failed) fs::remove_all(out);
 }
 
 INSTANTIATE_TEST_SUITE_P(Playthroughs, ReferenceShotsTest, ::testing::ValuesIn(readList()),

@@ -74,6 +74,16 @@ void LoopbackServer::trickle(const std::string& path, const std::string& body, s
     });
 }
 
+void LoopbackServer::silent(const std::string& path, std::size_t announced, double seconds) {
+    server_.Get(path, [this, path, announced, seconds](const httplib::Request&, httplib::Response& res) {
+        count(path);
+        res.set_content_provider(announced, "image/png", [seconds](std::size_t, std::size_t, httplib::DataSink&) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+            return false;
+        });
+    });
+}
+
 void LoopbackServer::redirect(const std::string& path, const std::string& location) {
     server_.Get(path, [this, path, location](const httplib::Request&, httplib::Response& res) {
         count(path);

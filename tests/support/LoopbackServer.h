@@ -31,6 +31,9 @@ public:
     /// A route that sends `body` in pieces of `piece` bytes with `pause` seconds between
     /// them, so a download stays in flight long enough to be interrupted.
     void trickle(const std::string& path, const std::string& body, std::size_t piece, double pause);
+    /// A route that sends its headers (announcing `announced` bytes) and then nothing for
+    /// `seconds` before it hangs up.
+    void silent(const std::string& path, std::size_t announced, double seconds);
     /// A route that redirects to `location`.
     void redirect(const std::string& path, const std::string& location);
 

@@ -4,10 +4,14 @@
 // them), nodes found by path like the host's @PATH, and looks into the trace.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/base/Clock.h"
 #include "engine/base/Trace.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/io/SettingsStore.h"
@@ -78,6 +82,52 @@ protected:
     }
     void tap(const eng::Node* n) { tap(centreOf(n)); }
     void tap(const std::string& path) { tap(centre(path)); }
+    /// A touch down and up at once, between two frames: its moment is exactly now.
+    static void touchNow(eng::Vec2 p) {
+        eng::EventDispatcher::instance().touchBegan(0, p);
+        eng::EventDispatcher::instance().touchEnded(0, p);
+    }
+
+    /// A step that opens `delay` seconds after the game time `since` (rounded up to the
+    /// next frame): a touch on the node at `path` one frame before does nothing, one at
+    /// the moment answers. `answers` counts what the step does when it answers. With
+    /// `once`, touches in every frame of the 0.2 s after it do nothing more. Answers the
+    /// game time of the touch that answered, the next step's `since`.
+    double expectAnswersFromItsMoment(const char* what, double since, double delay, const std::string& path,
+                                      const std::function<int()>& answers, bool once = false) {
+        return expectAnswersFromItsMoment(what, since, delay, [this, path] { touchNow(centre(path)); }, answers,
+                                          once);
+    }
+    /// The same with the player's own gesture `touch` (made at once, between two frames).
+    double expectAnswersFromItsMoment(const char* what, double since, double delay,
+                                      const std::function<void()>& touch, const std::function<int()>& answers,
+                                      bool once = false) {
+        SCOPED_TRACE(what);
+        const auto moment = static_cast<std::uint64_t>(std::ceil((since + delay) * 30 - 1e-6));
+        if (eng::Clock::frame() >= moment) {
+            ADD_FAILURE() << "the moment has passed already";
+            return eng::Trace::instance().now();
+        }
+        while (eng::Clock::frame() + 1 < moment) frames(1);
+        const int before = answers();
+        touch();
+        EXPECT_EQ(answers(), before) << "it answered a frame before its moment";
+        frames(1);
+        touch();
+        EXPECT_EQ(answers(), before + 1) << "it did not answer at its moment";
+        const double answeredAt = eng::Trace::instance().now();
+        if (!once) return answeredAt;
+        const std::uint64_t answered = eng::Clock::frame();
+        // The answering touch is the last thing of its frame: the step goes on from there.
+        for (int f = 1; f <= 6; ++f) {
+            frames(1);
+            touch();
+            EXPECT_EQ(answers(), before + 1) << "a second touch " << f << " frames later answered too";
+        }
+        EXPECT_EQ(eng::Clock::frame(), answered + 6);
+        return answeredAt;
+    }
+
     /// Down on `from`, `moves` even steps onto `to`, up there.
     void drag(const std::string& from, const std::string& to, int moves = 10) {
         const eng::Vec2 a = centre(from), b = centre(to);

@@ -13,7 +13,7 @@ public:
         int shrink = 4;        ///< references are kept at 1/shrink of the shot's size (small files)
         int blur = 1;          ///< box blur radius in reduced pixels
         int tolerance = 32;    ///< of 255, per channel
-        double share = 0.003;  ///< of the pixels
+        double share = 0.005;  ///< of the pixels (both paths, and ARM's blending, within it)
     };
     struct Result {
         bool same = false;

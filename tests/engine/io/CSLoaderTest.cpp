@@ -58,17 +58,56 @@ int countNodes(Node* n) {
 }  // namespace
 
 // A file that includes itself twice would double at every level up to the depth limit
-// (2^64 nodes): loading stops at its node budget, says so, and keeps what it built.
-TEST_F(CSLoaderTest, SelfIncludingFileStopsAtTheNodeBudget) {
+// (2^64 nodes): the include that comes round again is cut, and says so; the file's own
+// nodes stay, so lookups by name still find them.
+TEST_F(CSLoaderTest, AnIncludeThatComesRoundAgainIsLeftOut) {
     writeData("bomb.csb", R"({"root": {"type": "Node", "name": "b", "children": [
         {"include": "bomb.csb", "name": "left"}, {"include": "bomb.csb", "name": "right"}]}})");
-    auto root = CSLoader::createNode("bomb.csb");
+    writeData("ping.csb", R"({"root": {"type": "Node", "name": "ping", "children": [{"include": "pong.csb", "name": "p"}]}})");
+    writeData("pong.csb", R"({"root": {"type": "Node", "name": "pong", "children": [
+        {"include": "ping.csb", "name": "back"}, {"type": "Sprite", "name": "ball"}]}})");
+    struct Case {
+        const char* file;
+        int nodes;
+        const char* through;
+        int lines;
+    } cases[] = {{"bomb.csb", 3, "bomb.csb", 2}, {"ping.csb", 4, "ping.csb", 1}, {"pong.csb", 4, "pong.csb", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        eng::Trace::instance().clear();
+        auto root = CSLoader::createNode(c.file);
+        EXPECT_EQ(countNodes(root.get()), c.nodes);
+        EXPECT_EQ(countOf("log", "text",
+                          std::string("scene file ") + c.file + " includes itself (through " + c.through +
+                              "); that include is left out"),
+                  c.lines);
+        EXPECT_EQ(countOf("missing", "kind", "nodes"), c.lines);
+    }
+    EXPECT_NE(CSLoader::createNode("bomb.csb")->getChildByName("left"), nullptr);
+}
 
+// Without a cycle a fan of includes still multiplies (ten of a file holding ten of
+// another ...): loading stops at the node budget, says so, and keeps what it built.
+TEST_F(CSLoaderTest, AFanOfIncludesStopsAtTheNodeBudget) {
+    auto tens = [](const char* name, const char* inner) {
+        std::string children;
+        for (int i = 0; i < 10; ++i)
+            children += std::string(i ? "," : "") + R"({"include": ")" + inner + R"(", "name": "i)" + std::to_string(i) + R"("})";
+        return std::string(R"({"root": {"type": "Node", "name": ")") + name + R"(", "children": [)" + children + "]}}";
+    };
+    writeData("leaf.csb", R"({"root": {"type": "Sprite", "name": "leaf"}})");
+    writeData("fan1.csb", tens("fan1", "leaf.csb"));
+    writeData("fan2.csb", tens("fan2", "fan1.csb"));
+    writeData("fan3.csb", tens("fan3", "fan2.csb"));
+    writeData("fan4.csb", tens("fan4", "fan3.csb"));
+    EXPECT_EQ(countNodes(CSLoader::createNode("fan2.csb").get()), 111) << "a hundred leaves are in budget";
+    EXPECT_EQ(countOf("missing", "kind", "nodes"), 0);
+    auto root = CSLoader::createNode("fan4.csb");
     const int nodes = countNodes(root.get());
-    EXPECT_GT(nodes, 1000);
-    EXPECT_LE(nodes, 10000);
+    EXPECT_GT(nodes, 1500);
+    EXPECT_LE(nodes, 2000);
     EXPECT_EQ(countOf("missing", "kind", "nodes"), 1);
     EXPECT_EQ(countOf("log", "text",
-                      "scene file bomb.csb holds more than 10000 nodes (with what it includes); the rest is left out"),
+                      "scene file fan4.csb holds more than 2000 nodes (with what it includes); the rest is left out"),
               1);
 }

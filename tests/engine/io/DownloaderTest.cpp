@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 
+#include "engine/base/Trace.h"
 #include "engine/io/FileUtils.h"
 #include "support/EngineFixture.h"
 #include "support/LoopbackServer.h"
@@ -22,6 +24,7 @@ protected:
         server.status("/gone.png", 404);
         server.truncated("/cut.png", picture, picture.size() * 10);
         server.redirect("/to-file.png", "file:///etc/hostname");
+        server.silent("/silent.png", picture.size(), 2.5);
         ASSERT_TRUE(server.start());
     }
     std::string target(const std::string& name) const { return (dir / "writable" / name).string(); }
@@ -136,4 +139,56 @@ TEST_F(DownloaderTest, ADestinationThatIsNotAPlainFileIsRefused) {
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(linked)));
     EXPECT_FALSE(fs::exists(target("victim.txt")));
+}
+
+// Partial files of a run killed mid-download: only the downloader's own names for the
+// given pictures go, and nothing else in the folder.
+TEST_F(DownloaderTest, StalePartialFilesOfTheNamedPicturesAreRemovedAndNothingElse) {
+    const fs::path folder = dir / "writable";
+    struct Case {
+        const char* name;
+        bool removed;
+    } cases[] = {
+        {"exit.png.part-a1B2c3", true},    {"ad.png.part-ZZZZZZ", true},    {"ad.png.part-000000", true},
+        {"exit.png", false},               {"exit.png.part-abc", false},    {"exit.png.part-abcdefg", false},
+        {"exit.png.part-ab.d3f", false},   {"other.png.part-a1B2c3", false}, {"xexit.png.part-a1B2c3", false},
+        {"exit.png.part-a1B2c3.keep", false}, {"settings.db", false},
+    };
+    for (auto& c : cases) std::ofstream(folder / c.name) << "bytes";
+    fs::create_directory(folder / "ad.png.part-FOLDER");
+    std::ofstream(dir / "victim") << "keep";
+    fs::create_symlink(dir / "victim", folder / "ad.png.part-LINKED");
+    EXPECT_EQ(Downloader::removeStaleParts(folder.string(), {"exit.png", "ad.png"}), 3u);
+    for (auto& c : cases) EXPECT_EQ(fs::exists(folder / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(fs::is_directory(folder / "ad.png.part-FOLDER"));
+    EXPECT_TRUE(fs::is_symlink(folder / "ad.png.part-LINKED"));
+    EXPECT_EQ(read((dir / "victim").string()), "keep");
+    EXPECT_EQ(countOf("log", "text", "downloads: removed 3 partial files an earlier run left in " + folder.string()), 1);
+    EXPECT_EQ(Downloader::removeStaleParts((dir / "nowhere").string(), {"exit.png"}), 0u);
+}
+
+// A server that sends its headers and then nothing: the download fails once it has
+// been silent for the stall time, leaves no file, and the trace says so.
+TEST_F(DownloaderTest, ADownloadSilentAfterItsHeadersFailsAtTheStallTimeOut) {
+    std::optional<Downloader::Error> failed;
+    Downloader d({nullptr, [&](const Downloader::Error& e) { failed = e; }, nullptr}, 4);
+    d.setStallTimeout(1);
+    const auto started = std::chrono::steady_clock::now();
+    d.startBatch({{server.url() + "/silent.png", target("silent.png"), "thumbLoader"}});
+    ASSERT_TRUE(framesUntil([&] { return failed.has_value(); }));
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_GE(waited, 0.9);
+    EXPECT_LT(waited, 2.4) << "it waited for the server to hang up";
+    EXPECT_EQ(failed->tag, "thumbLoader");
+    EXPECT_NE(failed->message.find("Timeout"), std::string::npos) << failed->message;
+    EXPECT_FALSE(fs::exists(target("silent.png")));
+    EXPECT_TRUE(noPartLeft(target("silent.png")));
+    const std::size_t i = Trace::instance().find("download", {{"tag", "thumbLoader"}});
+    ASSERT_NE(i, Trace::npos);
+    const TraceEvent& e = Trace::instance().events()[i];
+    EXPECT_EQ(e.text("ok"), "false");
+    EXPECT_EQ(e.text("status"), "200");
+    EXPECT_EQ(e.text("bytes"), "0");
+    EXPECT_EQ(e.text("path"), target("silent.png"));
+    EXPECT_EQ(e.text("error"), failed->message);
 }

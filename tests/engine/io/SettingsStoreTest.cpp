@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -485,6 +486,48 @@ TEST_F(SettingsStoreTest, ASetAsideNeverReplacesAnEarlierOne) {
     EXPECT_TRUE(logged("set it aside as " + path + ".corrupt-3"));
 }
 
+// A link at the store's name, wherever it points, is set aside like a damaged file: the
+// store, its log and its lock file are never made through it.
+TEST_F(SettingsStoreTest, ALinkAtTheStoresNameIsSetAsideAndNotFollowed) {
+    const std::string outside = dir + "/outside";
+    fs::create_directory(outside);
+    SettingsStore other;
+    ASSERT_TRUE(other.open(outside + "/real.db"));
+    other.setInt("volume", 9);
+    other.close();
+    const std::string real = readFile(outside + "/real.db");
+    auto namesIn = [](const std::string& folder) {
+        std::vector<std::string> names;
+        for (auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = namesIn(outside);
+    struct Case {
+        const char* what;
+        std::string target;
+    } cases[] = {{"dangling", outside + "/made-there.db"}, {"to a store", outside + "/real.db"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir + "/w");
+        fs::create_directory(dir + "/w");
+        const std::string at = dir + "/w/settings.db";
+        fs::create_symlink(c.target, at);
+        eng::Trace::instance().clear();
+        SettingsStore store;
+        ASSERT_TRUE(store.open(at));
+        EXPECT_TRUE(logged("it is a link, which is not followed"));
+        EXPECT_TRUE(fs::is_symlink(at + ".corrupt-1"));
+        EXPECT_EQ(fs::read_symlink(at + ".corrupt-1"), c.target);
+        EXPECT_EQ(store.getInt("volume", -1), -1) << "a fresh store";
+        store.setInt("volume", 3);
+        store.close();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(at)));
+        EXPECT_EQ(namesIn(outside), before) << "nothing made beside the link's target";
+    }
+    EXPECT_EQ(readFile(outside + "/real.db"), real);
+}
+
 // ---- no usable file at all ----
 
 struct Unusable {
@@ -519,6 +562,14 @@ INSTANTIATE_TEST_SUITE_P(Paths, UnusablePathTest,
                                                     [](const std::string& d) {
                                                         fs::create_directory(d + "/settings.db");
                                                         return d + "/settings.db";
+                                                    }},
+                                           // Longer than SQLite takes a file name, in a folder that exists.
+                                           Unusable{"FolderTooLongForTheStore",
+                                                    [](const std::string& d) {
+                                                        std::string folder = d;
+                                                        while (folder.size() < 515) folder += "/" + std::string(100, 'f');
+                                                        fs::create_directories(folder);
+                                                        return folder + "/settings.db";
                                                     }}),
                          [](const ::testing::TestParamInfo<Unusable>& info) { return std::string(info.param.name); });
 

@@ -5,6 +5,10 @@
 #include <optional>
 #include <thread>
 
+#include "engine/base/Clock.h"
+#include "engine/base/Trace.h"
+#include "engine/io/SettingsStore.h"
+#include "engine/platform/Director.h"
 #include "support/EngineFixture.h"
 #include "support/LoopbackServer.h"
 
@@ -109,4 +113,58 @@ TEST_F(WebClientTest, AHandlerMaySendTheNextRequest) {
     ASSERT_TRUE(framesUntil([&] { return second.has_value(); }));
     EXPECT_EQ(second->tag, "second");
     EXPECT_EQ(second->body, "a=1|b=2");
+}
+
+// Headless, frames wait for the network: held, a slow reply still comes in the very
+// next frame, and the trace shows it with the settings its handler wrote.
+TEST_F(WebClientTest, HeldFramesHearEveryReplyInTheNextFrameAndTheTraceShowsIt) {
+    WebClient::instance().setReplyTimeout(5);
+    std::vector<std::string> heard;
+    for (const char* path : {"/slow.txt", "/feed.txt", "/missing.txt"})
+        WebClient::instance().get(server.url() + path, path, 4, [&, path](const WebReply&) {
+            heard.push_back(path);
+            if (std::string(path) == "/feed.txt") SettingsStore::instance().setInt("useCase", 3);
+        });
+    const double asked = Clock::now();
+    EXPECT_FALSE(Director::instance().holdForTransfers(10)) << "every request ended by itself";
+    frames(1);
+    // In the order they were asked for, though the slow one ended last.
+    EXPECT_EQ(heard, (std::vector<std::string>{"/slow.txt", "/feed.txt", "/missing.txt"}));
+    EXPECT_NEAR(Clock::now() - asked, Clock::kFrame, 1e-9);
+
+    struct Want {
+        const char* tag;
+        const char* ok;
+        const char* status;
+        const char* bytes;
+        const char* keys;
+    } wants[] = {{"/slow.txt", "true", "200", "4", ""},
+                 {"/feed.txt", "true", "200", "7", "useCase"},
+                 {"/missing.txt", "true", "404", "0", ""}};
+    for (const Want& w : wants) {
+        SCOPED_TRACE(w.tag);
+        const std::size_t i = Trace::instance().find("request", {{"tag", w.tag}});
+        ASSERT_NE(i, Trace::npos);
+        const TraceEvent& e = Trace::instance().events()[i];
+        EXPECT_EQ(e.text("url"), server.url() + w.tag);
+        EXPECT_EQ(e.text("ok"), w.ok);
+        EXPECT_EQ(e.text("status"), w.status);
+        EXPECT_EQ(e.text("bytes"), w.bytes);
+        EXPECT_EQ(e.text("keys"), w.keys);
+        EXPECT_EQ(e.text("error"), "");
+    }
+}
+
+TEST_F(WebClientTest, AHoldEndsAtItsBoundAndAFailedRequestSaysWhyInTheTrace) {
+    WebClient::instance().get(server.url() + "/slow.txt", "late", 4, [](const WebReply&) {});
+    EXPECT_TRUE(Director::instance().holdForTransfers(0.1)) << "the reply takes 0.8 s";
+    ASSERT_TRUE(framesUntil([] { return Trace::instance().find("request", {{"tag", "late"}}) != Trace::npos; }));
+    const TraceEvent& e = Trace::instance().events()[Trace::instance().find("request", {{"tag", "late"}})];
+    EXPECT_EQ(e.text("ok"), "false");
+    EXPECT_EQ(e.text("status"), "0");
+    EXPECT_NE(e.text("error").find("Timeout"), std::string::npos) << e.text("error");
+    // A build without a server asks for no address: nothing is sent and nothing shown.
+    WebClient::instance().get("", "none", 4, [](const WebReply&) {});
+    frames(2);
+    EXPECT_EQ(Trace::instance().find("request", {{"tag", "none"}}), Trace::npos);
 }

@@ -128,3 +128,41 @@ TEST_F(DirectorTest, CallsFromOtherThreadsRunOnTheGameThreadAtTheNextFrame) {
     frames(1);
     EXPECT_TRUE(d.queueFromAnyThread([] {}));
 }
+
+// A reply from Java may come before the first scene, and from a thread that started
+// after the game's own thread ended: neither may be taken for the game's thread.
+TEST_F(DirectorTest, OnlyTheClaimedThreadIsTheGameThread) {
+    Director& d = Director::instance();
+    d.reset();
+    auto elsewhere = [&d] {
+        bool is = true;
+        std::thread([&] { is = d.isGameThread(); }).join();
+        return is;
+    };
+    EXPECT_FALSE(d.isGameThread()) << "no thread is the game's before one is claimed";
+    EXPECT_FALSE(elsewhere());
+
+    // The game runs on a thread that ends; threads started afterwards often get its id.
+    std::thread::id steppingId;
+    std::thread([&] {
+        d.claimGameThread();
+        steppingId = std::this_thread::get_id();
+        EXPECT_TRUE(d.isGameThread());
+        d.step();
+    }).join();
+    int reused = 0;
+    for (int i = 0; i < 50; ++i) {
+        std::thread([&] {
+            reused += std::this_thread::get_id() == steppingId;
+            EXPECT_FALSE(d.isGameThread()) << "thread " << i;
+        }).join();
+    }
+    EXPECT_FALSE(d.isGameThread());
+    // A frame on a thread that was not claimed does not take the game over either.
+    d.step();
+    EXPECT_FALSE(d.isGameThread());
+    d.claimGameThread();
+    EXPECT_TRUE(d.isGameThread());
+    EXPECT_FALSE(elsewhere());
+    RecordProperty("reused_ids", reused);
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/io/FileUtils.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
@@ -77,6 +78,14 @@ TEST_F(LaunchTest, SecondLaunchRestoresWhatTheFirstRunChanged) {
     EXPECT_FALSE(store.getBool(key::bannerAllowed, true));
     EXPECT_EQ(store.getInt(key::useCase), 2);
     EXPECT_EQ(store.getInt(key::currScene), 4) << "not part of the launch block";
+}
+
+TEST_F(LaunchTest, ALaunchAgainInTheSameProcessSearchesEachFolderOnce) {
+    launch();
+    const std::vector<std::string> first = FileUtils::instance().searchPaths();
+    launch();
+    launch();
+    EXPECT_EQ(FileUtils::instance().searchPaths(), first);
 }
 
 TEST_F(LaunchTest, ExistingViewIsReused) {

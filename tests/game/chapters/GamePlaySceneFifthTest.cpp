@@ -1,5 +1,7 @@
 #include "game/chapters/GamePlaySceneFifth.h"
 
+#include <functional>
+
 #include "game/chapters/HairScenePlay.h"
 
 using namespace eng;
@@ -87,4 +89,32 @@ TEST_F(GamePlaySceneFifthTest, TappedStepsShowHideAndFadeOnTheirStorysTime) {
          {{2.58, "girls/roll1", 127}, {2.58, "girls/roll4", 127}, {5.2, "girls/roll2", 0},
           {5.05, "girls/curl1", 0}, {5.2, "girls/curl1", 255}, {5.2, "girls/curl2", 255}}},
     });
+}
+
+// The front hair's tools taken up at the moment the step before opens them and a frame
+// before: the early touch takes nothing, the one at the moment picks the tool up.
+TEST_F(GamePlaySceneFifthTest, EachToolCanBeTakenAtItsMomentNotAFrameBefore) {
+    auto paused = [this](const char* frame) {
+        return [this, frame] { return countSince(0, "timeline-pause", {{"file", sceneFile}, {"frame", frame}}); };
+    };
+    struct Tool {
+        HairStage stage;
+        const char* opener;  // the tap that opens it
+        double delay;
+        const char* tool;
+        std::function<int()> taken;
+    } tools[] = {
+        {HairStage::HandShower, "btn1", 5.8 + 0.5, "btn2", paused("320")},
+        {HairStage::Dropper, "btn3", 4.83 + 0.5, "gelHand",
+         [] { return effectsSince(0, "sounds/selection.mp3"); }},
+        {HairStage::Grid, "grid/tick", 0.75, "comb", paused("1080")},
+    };
+    for (const Tool& t : tools) {
+        SCOPED_TRACE(t.tool);
+        playHairUpTo(5, t.stage);
+        const double since = Trace::instance().now();
+        touchNow(centre(t.opener));
+        frames(1);
+        expectAnswersFromItsMoment(t.tool, since, t.delay, t.tool, t.taken);
+    }
 }

@@ -206,3 +206,33 @@ TEST_F(GamePlaySceneFourthTest, TappedStepsShowHideAndFadeOnTheirStorysTime) {
         expectAlong(tapAt(c.tool), c.seen, c.faded);
     }
 }
+
+// The tapped tools from the steamer on, each tapped at the moment the tool before it
+// opens it and a frame before: the early tap does nothing, the one at the moment
+// starts the tool, once however often it is tapped in the next 0.2 s. Delays are the
+// sums of the waits after the tool before.
+TEST_F(GamePlaySceneFourthTest, EachTappedToolAnswersAtItsMomentNotAFrameBefore) {
+    playUpTo(Stage::Steamer);
+    struct Tool {
+        const char* node;
+        double delay;
+        const char* anim;  // what it plays at once ("" the style choice: its tick shows)
+    } tools[] = {
+        {"dryer", 4.15 + 0.5 + 2.3 + 2.3, "dryerWorking"},
+        {"oil", 5.67 + 0.5, "oilWorking"},
+        {"glove", 2 + 0.5, "glovesWorking"},
+        {"magazine", 4 + 2 + 0.5, "magzineCome"},
+        {"magW/girl2", 3 + 0.5 + 1.5, ""},
+        {"scissor1", 1 + 0.5 + 1, "scissorWorking"},
+    };
+    double since = Trace::instance().now();
+    touchNow(centre("steamerFront"));
+    frames(1);
+    for (const Tool& t : tools) {
+        auto answered = [this, &t] {
+            if (!*t.anim) return node("magW/tick")->isVisible() ? 1 : 0;
+            return countSince(0, "timeline", {{"anim", t.anim}});
+        };
+        since = expectAnswersFromItsMoment(t.node, since, t.delay, t.node, answered, true);
+    }
+}

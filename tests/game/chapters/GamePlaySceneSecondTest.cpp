@@ -13,6 +13,7 @@ namespace {
 
 constexpr const char* kPanel = "2ndScenePart2.csb";
 constexpr const char* kContract = "2ndScenePart3.csb";
+constexpr const char* kPrinter = "2ndScenePart4.csb";
 constexpr const char* kStartEating = "sounds/contract-scene/speaking/when-both-girls-start-eating.mp3";
 constexpr const char* kSignNow = "sounds/contract-scene/speaking/sign-contract.mp3";
 constexpr const char* kSelection = "sounds/selection.mp3";
@@ -132,4 +133,41 @@ TEST_F(GamePlaySceneSecondTest, OnlyTheBobbingContractButtonAnswers) {
     seconds(1.05);
     tap("part3/btn2");
     EXPECT_EQ(countSince(from, "timeline", {{"file", kContract}, {"anim", "anim2"}}), 1);
+}
+
+// Contract buttons 2 to 4 each 1 s after the one before, the print button 6 s after
+// the last, the pen 5.5 s after the print button: a tap a frame early does nothing, a
+// tap at the moment answers, and taps in the 0.2 s after it do nothing more.
+TEST_F(GamePlaySceneSecondTest, EachButtonAnswersAtItsMomentOnceNotAFrameBefore) {
+    ASSERT_TRUE(playToFeeding());
+    feedBothGirls();
+    ASSERT_TRUE(waitFor("effect", {{"path", kSignNow}}, 16, mark()));
+    struct Step {
+        const char* what;
+        double delay;      // after the press before it
+        const char* node;  // what is tapped when it opens
+        const char* file;  // what it plays then
+        const char* anim;
+    } steps[] = {
+        {"contract button 2", 1, "part3/btn2", kContract, "anim2"},
+        {"contract button 3", 1, "part3/btn3", kContract, "anim3"},
+        {"contract button 4", 1, "part3/btn4", kContract, "anim4"},
+        {"print button", 6, "part4/printBtn", kPrinter, "anim1"},
+        {"pen", 5.5, "part4/pen", kPrinter, "sigAnim"},
+    };
+    double since = Trace::instance().now();
+    touchNow(centre("part3/btn1"));
+    frames(1);
+    for (const Step& s : steps) {
+        auto played = [&s] { return countSince(0, "timeline", {{"file", s.file}, {"anim", s.anim}}); };
+        since = expectAnswersFromItsMoment(s.what, since, s.delay, s.node, played, true);
+    }
+    EXPECT_EQ(effectsSince(0, "sounds/contract-scene/printer-working.MP3"), 1);
+}
+
+// The sign-contract popup after the prince has sat down shows "text2" alone.
+TEST_F(GamePlaySceneSecondTest, TheSignContractPopupShowsItsTextAlone) {
+    ASSERT_TRUE(playToFeeding());
+    feedBothGirls();
+    EXPECT_GE(expectPopupTexts({"text2"}, 12), 4 * 30);
 }

@@ -193,3 +193,37 @@ TEST_F(GamePlaySceneSeventhTest, NextLeadsToTheMakeupSceneSilentlyInEveryPhase) 
         EXPECT_EQ(effectsSince(from, "sounds/selection.mp3"), 0) << c.phase;
     }
 }
+
+// The brush 4.66 s after the right box, and girl 2's boxes 1.75 s after girl 1's tick:
+// a touch a frame before does nothing, one at the moment answers (the box once, however
+// often it is tapped in the next 0.2 s).
+TEST_F(GamePlaySceneSeventhTest, TheBrushAndTheNextGirlsBoxesAnswerAtTheirMomentNotAFrameBefore) {
+    toColourPick();
+    const int c = target(0);
+    double since = Trace::instance().now();
+    touchNow(centre(box(c)));
+    frames(1);
+    expectAnswersFromItsMoment("brush", since, 2.16 + 2.5, brush(c), [c] {
+        return countSince(0, "timeline-pause", {{"file", kScene}, {"frame", std::to_string(250 * (c + 1))}});
+    });
+    seconds(0.1);
+    rub(c, 251);
+    seconds(0.6);
+    tap("btn2");
+    seconds(0.7);
+    tap("grid/1");
+    since = Trace::instance().now();
+    touchNow(centre("grid/tick"));
+    frames(1);
+    // Her colour is drawn as her turn is set up: until then every box is tried.
+    auto pick = [this] {
+        if (target(1) >= 0) {
+            touchNow(centre(box(target(1))));
+            return;
+        }
+        for (int b = 0; b < 3; ++b) touchNow(centre(box(b)));
+    };
+    expectAnswersFromItsMoment(
+        "girl 2's box", since, 0.5 + 1.25, pick,
+        [] { return effectsSince(0, "sounds/colour-hairs/pick-correct-box.mp3") + effectsSince(0, kWrong); }, true);
+}

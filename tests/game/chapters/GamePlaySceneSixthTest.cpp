@@ -49,3 +49,44 @@ TEST_F(GamePlaySceneSixthTest, TappedStepsShowHideAndFadeOnTheirStorysTime) {
           {5.2, "curl2", 255}}},
     });
 }
+
+// The back hair's tools taken up at the moment the step before opens them and a frame
+// before: the brush 6.3 s after the hand shower, the gel hand 5.33 s after the dropper,
+// each roller 2.33 s after the one before it was placed. The early touch takes nothing;
+// the one at the moment picks the tool up (its pause frame of the scene timeline, the
+// gel hand's pick-up sound).
+TEST_F(GamePlaySceneSixthTest, EachToolCanBeTakenAtItsMomentNotAFrameBefore) {
+    auto paused = [this](int frame) {
+        return [this, frame] {
+            return countSince(0, "timeline-pause", {{"file", sceneFile}, {"frame", std::to_string(frame)}});
+        };
+    };
+    playHairUpTo(6, HairStage::HandShower);
+    double since = Trace::instance().now();
+    touchNow(centre("btn1"));
+    frames(1);
+    expectAnswersFromItsMoment("brush", since, 5.8 + 0.5, "btn2", paused(320));
+
+    playHairUpTo(6, HairStage::Dropper);
+    since = Trace::instance().now();
+    touchNow(centre("btn3"));
+    frames(1);
+    expectAnswersFromItsMoment("gel hand", since, 4.83 + 0.5, "gelHand",
+                               [] { return effectsSince(0, "sounds/selection.mp3"); });
+
+    playHairUpTo(6, HairStage::Grid);
+    tap("grid/tick");
+    ASSERT_TRUE(waitForHint("combAnim", 1, mark()));
+    rub("comb", "dummyRect2", 255);
+    ASSERT_TRUE(waitForHint("roller1Anim", 3, mark()));
+    for (int n = 1; n < 4; ++n) {
+        const std::size_t from = mark();
+        drag("roller" + std::to_string(n), "dummyRect2", 8);
+        const std::size_t placed = find("timeline", {{"anim", "rollerWorking" + std::to_string(n)}}, from);
+        ASSERT_NE(placed, Trace::npos);
+        const std::string next = "roller" + std::to_string(n + 1);
+        expectAnswersFromItsMoment(next.c_str(), Trace::instance().events()[placed].t, 2.33, next,
+                                   paused(1150 + 50 * n));
+        seconds(0.6);
+    }
+}

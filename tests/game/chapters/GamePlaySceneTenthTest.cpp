@@ -215,3 +215,67 @@ TEST_F(GamePlaySceneTenthTest, EachStepShowsAndHidesItsNodes) {
         for (const char* n : c.hidden) EXPECT_FALSE(node(n) && node(n)->isVisible()) << n << " at stage " << static_cast<int>(c.stage);
     }
 }
+
+// The tapped rows, each tapped at the moment the row before it opens it (the gate long
+// open) and a frame before: the early tap does nothing, the one at the moment starts
+// the row, once however often it is tapped in the next 0.2 s. Delays are the sums of
+// the row before's timed steps.
+TEST_F(GamePlaySceneTenthTest, EachTappedRowAnswersAtItsMomentNotAFrameBefore) {
+    playUpTo(Stage::Girl1);
+    struct Row {
+        const char* what;
+        const char* opener;  // the tap of the row before
+        double delay;
+        const char* node;
+        const char* file;  // what the row plays at once
+        const char* anim;
+    } rows[] = {
+        {"girl 2", "girl1", 2 + 6 + 1, "girl2", kScene, "girl2Walking"},
+        {"music player", "girl2", 2 + 6 + 1 + 1.33, "grid/btn0", kScene, "btn0Come"},
+        {"first tune", "grid/btn0", 1 + 1.33, "piano/btn", "piano.csb", "anim2"},
+        {"second tune", "piano/btn", 5 + 1.33, "piano/btn", "piano.csb", "anim2"},
+        {"balloons", "piano/btn", 5 + 1.33 + 1.33 + 1.33, "grid/btn1", kScene, "btn1Come"},
+    };
+    std::string opener = "girl1";
+    double since = Trace::instance().now();
+    touchNow(centre(opener));
+    frames(1);
+    for (const Row& r : rows) {
+        auto answered = [&r] { return countSince(0, "timeline", {{"file", r.file}, {"anim", r.anim}}); };
+        since = expectAnswersFromItsMoment(r.what, since, r.delay, r.node, answered, true);
+    }
+    // The first balloon 1 s after its button; touched, it starts the pump's sound (let go
+    // at once, it goes back to the start). Each next balloon 4 s + 1 s after the one
+    // before was touched and held for its 4 s.
+    const char* const balloons[] = {"balloon/balloon0", "balloon/balloon1", "balloon/balloon2"};
+    for (int k = 0; k < 3; ++k) {
+        auto pump = [&] { return effectsSince(0, kGasPump); };
+        expectAnswersFromItsMoment(balloons[k], since, k == 0 ? 1 : 4 + 1, balloons[k], pump);
+        frames(1);
+        since = Trace::instance().now();
+        down(centre(balloons[k]));
+        seconds(4.2);
+        up(centre(balloons[k]));
+    }
+    // The popper 4 s + 1 s + 0.5 s + 1 s after the last balloon was touched: its voice.
+    expectAnswersFromItsMoment("popper", since, 4 + 1 + 0.5 + 1, "grid/btn2",
+                               [] { return effectsSince(0, "sounds/show-scene/speaking/party-poppers.mp3"); });
+}
+
+TEST_F(GamePlaySceneTenthTest, TheCakeTheKnifeAndThePieceAnswerAtTheirMomentNotAFrameBefore) {
+    playUpTo(Stage::Popper);
+    // The cake 0.5 s after the popper's last move, the one that completed it.
+    const std::size_t from = mark();
+    swing(251);
+    const std::size_t done = find("effect", {{"path", "sounds/completion.mp3"}}, from);
+    ASSERT_NE(done, Trace::npos);
+    double since = expectAnswersFromItsMoment(
+        "cake", Trace::instance().events()[done].t, 0.5, "grid/btn3",
+        [] { return countSince(0, "timeline", {{"file", kScene}, {"anim", "cakeCome"}}); }, true);
+    since = expectAnswersFromItsMoment(
+        "knife", since, 1, "table/knife",
+        [] { return countSince(0, "timeline", {{"file", kScene}, {"anim", "cakeCutting"}}); }, true);
+    expectAnswersFromItsMoment("piece", since, 2, "table/piece", [] {
+        return countSince(0, "timeline-pause", {{"file", kScene}, {"frame", "870"}});
+    });
+}

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/chapters/GamePlaySceneThird.h"
+#include "engine/events/EventDispatcher.h"
 #include "game/chapters/ScenePlay.h"
 
 using namespace eng;
@@ -136,4 +137,68 @@ TEST_F(GamePlaySceneThirdTest, EachStepShowsAndHidesItsParts) {
     seconds(0.2);
     EXPECT_FALSE(visible("hairParticle"));
     EXPECT_TRUE(waitForAnim("levelUpMenu.csb", "enter", 2.1));
+}
+
+// Each ingredient can be taken 4.25 s after the one before it was dropped into the
+// basket, and not a frame before: picked up, it follows the finger at once.
+TEST_F(GamePlaySceneThirdTest, EachIngredientCanBeTakenAtItsMomentNotAFrameBefore) {
+    seconds(4.1);
+    for (int n = 1; n < 8; ++n) {
+        const std::string item = "item" + std::to_string(n), next = "item" + std::to_string(n + 1);
+        SCOPED_TRACE(item);
+        const std::size_t from = mark();
+        drag(item, "basket2", 12);
+        const std::size_t dropped = find("effect", {{"path", kInBasket}}, from);
+        ASSERT_NE(dropped, Trace::npos);
+        const Vec2 home = node(next)->getPosition();
+        const Vec2 grip = centre(next);
+        // Down on it and a move away from the basket, then up there: taken, it stands
+        // where the finger left it until its way home begins.
+        auto takeIt = [&] {
+            EventDispatcher::instance().touchBegan(0, grip);
+            EventDispatcher::instance().touchMoved(0, grip + Vec2(0, 40));
+            EventDispatcher::instance().touchEnded(0, grip + Vec2(0, 40));
+        };
+        auto taken = [&] { return near(node(next)->getPosition(), home) ? 0 : 1; };
+        expectAnswersFromItsMoment(next.c_str(), Trace::instance().events()[dropped].t, 4.25, takeIt, taken);
+        seconds(0.6);  // home again
+    }
+}
+
+// The making steps, each pressed at the moment the one before it opens it, and not a
+// frame before, and again in every frame of the 0.2 s after: the step's own sound or
+// animation tells that it answered, once.
+TEST_F(GamePlaySceneThirdTest, EachMakingStepAnswersAtItsMomentNotAFrameBefore) {
+    ASSERT_TRUE(playToMaking());
+    constexpr const char* kGrid = "sounds/shampoo-make/touches-on-grid-buttons.mp3";
+    struct Step {
+        const char* node;
+        double delay;  // after the press on the step before
+        const char* effect;
+        const char* anim;  // on the panel timeline, when there is no sound of its own
+    } steps[] = {
+        {"part2/btn2", 1, kGrid, nullptr},          {"part2/btn3", 1, kGrid, nullptr},
+        {"part2/btn4", 2.25, kGrid, nullptr},       {"part2/greenColor", 3.25, kGrid, nullptr},
+        {"part2/spoon", 4.25, nullptr, "spoonWorking"}, {"part2/bottle", 4.25, kGrid, nullptr},
+    };
+    double since = Trace::instance().now();
+    touchNow(centre("part2/btn1"));  // the wood
+    frames(1);
+    for (const Step& s : steps) {
+        auto answered = [this, &s] {
+            return s.effect ? effectsSince(0, s.effect)
+                            : countSince(0, "timeline", {{"file", kPanel}, {"anim", s.anim}});
+        };
+        since = expectAnswersFromItsMoment(s.node, since, s.delay, s.node, answered, true);
+    }
+}
+
+// After the eighth ingredient the popup comes with "text4" alone.
+TEST_F(GamePlaySceneThirdTest, TheFoundAllPopupShowsItsTextAlone) {
+    seconds(4.1);
+    for (int n = 1; n <= 8; ++n) {
+        drag("item" + std::to_string(n), "basket2", 12);
+        if (n < 8) seconds(4.3);
+    }
+    EXPECT_GE(expectPopupTexts({"text4"}, 14), static_cast<int>(4.5 * 30));
 }

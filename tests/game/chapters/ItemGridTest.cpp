@@ -295,3 +295,90 @@ TEST_F(ItemGridTest, AVoiceLineEverySevenSeconds) {
     EXPECT_NEAR(voices()[1] - voices()[0], 7, 1.0 / 30 + 1e-6);
     EXPECT_NEAR(voices()[2] - voices()[1], 7, 1.0 / 30 + 1e-6);
 }
+
+// After a swap both buttons stay locked for 0.5 s: the other swap button a frame before
+// does nothing, at the moment it swaps back (once, however often it is tapped in the
+// next 0.2 s), in the makeup and the dress-up scene.
+TEST_F(ItemGridTest, TheOtherSwapButtonAnswersHalfASecondAfterASwapNotAFrameBefore) {
+    for (int scene : {8, 9}) {
+        SCOPED_TRACE(scene);
+        eng::Director::instance().reset();
+        if (scene == 8)
+            makeup();
+        else
+            dressUp();
+        const double since = eng::Trace::instance().now();
+        touchNow(centre("replaceBtn2"));
+        ASSERT_EQ(countSince(0, "timeline", {{"file", "replaceBtn2.csb"}, {"anim", "anim"}}), 1);
+        frames(1);
+        expectAnswersFromItsMoment(
+            "swap back", since, 0.5, "replaceBtn1",
+            [] { return countSince(0, "timeline", {{"file", "replaceBtn1.csb"}, {"anim", "anim"}}); }, true);
+    }
+}
+
+// Every item of the categories with a second target, for both girls in both chapters:
+// picking item n gives the second target its n-th picture, and picking in any other
+// category leaves it as it is.
+TEST_F(ItemGridTest, EveryItemGivesTheSecondTargetItsPictureAndOtherCategoriesLeaveItAlone) {
+    struct Second {
+        int scene;
+        int category;
+        const char* girl;
+        std::vector<std::string> path;  // below the girl
+        const char* itemPrefix;         // the category's own pictures
+        const char* secondPrefix;
+    } seconds_[] = {
+        {8, 0, "girl1", {"mainBone", "headBone", "lip2"}, "makeUp/girl1/lips/", "makeUp/girl1/lips/lips2/"},
+        {8, 3, "girl2", {"mainBone", "headBone", "lip2"}, "makeUp/girl2/lips/", "makeUp/girl2/lips/lips2/"},
+        {9, 1, "girl1", {"mainBone", "lowerBone", "rightLeg1Bone", "rightLeg2Bone", "rightShoe"}, "dress/girl1/shoe1/",
+         "dress/girl1/shoe2/"},
+        {9, 4, "girl2", {"mainBone", "rightLeg1Bone", "rightLeg2Bone", "rightLeg3Bone", "rightShoe"},
+         "dress/girl2/shoe1/", "dress/girl2/shoe2/"},
+    };
+    const char* const prefixes[2][6] = {
+        {"makeUp/girl1/lips/", "makeUp/girl1/blush/", "makeUp/girl1/lenz/", "makeUp/girl2/lips/", "makeUp/girl2/blush/",
+         "makeUp/girl2/lenz/"},
+        {"dress/girl1/dress/", "dress/girl1/shoe1/", "dress/girl1/necklace/", "dress/girl2/dress/",
+         "dress/girl2/shoe1/", "dress/girl2/necklace/"}};
+    for (const Second& s : seconds_) {
+        SCOPED_TRACE(std::to_string(s.scene) + "/" + std::to_string(s.category));
+        eng::Director::instance().reset();
+        if (s.scene == 8)
+            makeup();
+        else
+            dressUp();
+        // The girl in front shows her own category buttons.
+        auto front = [this](int category) {
+            const char* swap = category < 3 ? "replaceBtn1" : "replaceBtn2";
+            if (node(("btn" + std::to_string(category)).c_str())->isVisible()) return;
+            tap(swap);
+            seconds(0.6);
+        };
+        auto pick = [&](int category, int n) {
+            front(category);
+            tap("btn" + std::to_string(category));
+            const std::string thumb =
+                prefixes[s.scene - 8][category] + std::string("grid/") + std::to_string(n) + ".png";
+            if (eng::Sprite* t = thumbnail(thumb); t && !t->isVisible()) tap("grid/up");
+            tapThumbnail(thumb);
+            seconds(0.6);
+        };
+        eng::Node* at = node(s.girl);
+        for (const std::string& name : s.path) at = at ? at->child(name) : nullptr;
+        auto* second = sprite(at);
+        ASSERT_NE(second, nullptr);
+        for (int n = 0; n < 6; ++n) {
+            SCOPED_TRACE(n);
+            pick(s.category, n);
+            EXPECT_EQ(second->getTextureName(), s.secondPrefix + std::to_string(n) + ".png");
+        }
+        const std::string kept = second->getTextureName();
+        for (int other = 0; other < 6; ++other) {
+            if (other == s.category) continue;
+            SCOPED_TRACE(other);
+            pick(other, 2);
+            EXPECT_EQ(second->getTextureName(), kept) << "another category changed the second target";
+        }
+    }
+}

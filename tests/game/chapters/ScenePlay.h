@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Trace.h"
 #include "engine/io/SettingsStore.h"
@@ -58,6 +59,31 @@ protected:
         const double t = eng::Trace::instance().now();
         tap(p);
         return t;
+    }
+
+    /// Frames pass for up to `seconds`; while the story popup "scenePopUp1" is in (at
+    /// its place, (187.1, 263.54)) exactly `texts` of its "text…" children show. Answers
+    /// how many frames it was in.
+    int expectPopupTexts(const std::vector<std::string>& texts, double seconds) {
+        eng::Node* popup = node("scenePopUp1");
+        if (!popup) {
+            ADD_FAILURE() << "no story popup";
+            return 0;
+        }
+        int in = 0;
+        for (int f = 0; f < static_cast<int>(seconds * 30); ++f) {
+            frames(1);
+            if (std::fabs(popup->getPosition().y - 263.54f) > 0.01f) continue;
+            ++in;
+            std::vector<std::string> shown;
+            for (auto& c : popup->getChildren())
+                if (c->getName().rfind("text", 0) == 0 && c->isVisible()) shown.push_back(c->getName());
+            if (shown != texts) {
+                ADD_FAILURE() << "after " << f << " frames the popup shows " << ::testing::PrintToString(shown);
+                return in;
+            }
+        }
+        return in;
     }
 
     static bool visible(const std::string& path) {

@@ -280,3 +280,42 @@ TEST_F(SleepingSceneStepsTest, PaintingDoneThenThePraiseAfterOneSecondAndThePopu
                  anim(2, "levelUpMenu.csb", "enter")},
                 {{1, "redBrush", false}});
 }
+
+// The steps a player can hit, each touched at the moment the step before opens it and a
+// frame before: girl 1 3 s after her blanket is laid, the second blanket 0.5 s after
+// girl 1 is tapped, girl 2 3 s after hers, the pattern button 1 s after girl 2, the
+// puzzle button 1 s after the pattern panel's cross. The early touch does nothing; the
+// tapped steps answer once however often they are tapped in the next 0.2 s.
+TEST_F(SleepingSceneStepsTest, EachStepAnswersAtItsMomentNotAFrameBefore) {
+    constexpr const char* kInPlace = "sounds/sleeping-scene/drag-items-on-place.mp3";
+    constexpr const char* kBlanketDrag = "sounds/sleeping-scene/blanket-drag.mp3";
+    auto sounds = [](const char* path) { return [path] { return effectsSince(0, path); }; };
+    auto plays = [](const char* anim) {
+        return [anim] { return countSince(0, "timeline", {{"file", kScene}, {"anim", anim}}); };
+    };
+    // Laid by a drag: the moment counts from the move that laid it.
+    auto laid = [this](const char* blanket, const char* bed, const char* anim) {
+        const std::size_t from = mark();
+        drag(blanket, bed);
+        const std::size_t at = find("timeline", {{"file", kScene}, {"anim", anim}}, from);
+        EXPECT_NE(at, Trace::npos);
+        return at == Trace::npos ? -1.0 : Trace::instance().events()[at].t;
+    };
+    // Picked up by a touch down: the blanket's drag sound; let go at once, it goes home.
+    auto pickUp = [this](const char* blanket) {
+        return [this, blanket] { touchNow(centre(blanket)); };
+    };
+    playUpTo(Stage::FirstBlanket);
+    double since = expectAnswersFromItsMoment("girl 1", laid("workingBlanket", "blanket0", "blanketAnim"), 3,
+                                              "girl1", sounds(kInPlace), true);
+    expectAnswersFromItsMoment("second blanket", since, 0.5, pickUp("workingBlanket2"), sounds(kBlanketDrag));
+    seconds(0.6);
+    since = expectAnswersFromItsMoment("girl 2", laid("workingBlanket2", "blanket1", "blanket2Anim"), 3, "girl2",
+                                       sounds(kInPlace), true);
+    expectAnswersFromItsMoment("pattern button", since, 1, "btn2", plays("gridCome"), true);
+    seconds(0.7);
+    since = Trace::instance().now();
+    touchNow(centre("grid/crossBtn"));
+    frames(1);
+    expectAnswersFromItsMoment("puzzle button", since, 1, "btn3", plays("fairyPuzzleCome"), true);
+}

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include "engine/base/Trace.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/nodes/Menu.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/ScreenCapture.h"
 #include "game/app/SettingsKeys.h"
 #include "game/screens/StoryRouter.h"
 #include "support/EngineFixture.h"
@@ -84,6 +88,93 @@ TEST_F(StoryFrameTest, FailedCaptureReopensTheGateAndRestoresTheButtonsWithoutAT
                 EXPECT_EQ(s->getTextureName().find("GalleryImageName.png"), std::string::npos) << "no thumbnail";
             }
         }
+    }
+}
+
+namespace {
+
+// Writes a whole-screen picture where it is asked to, and says so a frame later.
+class PictureWriter : public CaptureBackend {
+public:
+    void capture(const std::string& fullPath, std::function<void(bool)> done) override {
+        std::ofstream(fullPath, std::ios::binary) << testing_support::pngHeader(960, 640);
+        Director::instance().queue([done] { done(true); });
+    }
+};
+
+float cubicIn(float t) { return t * t * t; }
+
+}  // namespace
+
+// After a capture in scenes 5 to 9 the picture shows at half the screen in the middle,
+// waits 1 s, then falls to (480, -130) in 0.5 s easing in while it shrinks to 0.15 in
+// 1 s, and 0.2 s later goes beneath the scene.
+TEST_F(StoryFrameTest, ASucceededCaptureFliesThePictureDownAndAwayAlongItsCurve) {
+    const std::pair<int, Vec2> scenes[] = {{5, {920, 400}}, {6, {920, 400}}, {7, {920, 220}}, {8, {920, 400}},
+                                           {9, {800, 28}}};
+    for (const auto& [scene, button] : scenes) {
+        SCOPED_TRACE(scene);
+        enterPlayable(scene);
+        ScreenCapture::instance().setBackend(std::make_unique<PictureWriter>());
+        tap(button);
+        Sprite* picture = nullptr;
+        for (int f = 0; f < 5 && !picture; ++f) {
+            frames(1);
+            for (auto& c : layer()->getChildren())
+                if (auto* s = dynamic_cast<Sprite*>(c.get());
+                    s && s->getTextureName().find("GalleryImageName.png") != std::string::npos)
+                    picture = s;
+        }
+        ASSERT_NE(picture, nullptr) << "no picture after the capture";
+        EXPECT_TRUE(gateOpen());
+        EXPECT_EQ(picture->getLocalZOrder(), 5);
+        // Frame by frame from its coming: where it stands, how large, and its z-order.
+        for (int f = 0; f <= 70; ++f) {
+            SCOPED_TRACE(f);
+            const float t = static_cast<float>(f) / 30;
+            const float fall = std::clamp((t - 1) / 0.5f, 0.f, 1.f);
+            const float shrink = std::clamp(t - 1, 0.f, 1.f);
+            EXPECT_NEAR(picture->getPosition().x, 480, 1e-3);
+            EXPECT_NEAR(picture->getPosition().y, 320 - 450 * cubicIn(fall), 0.05);
+            EXPECT_NEAR(picture->getScaleX(), 0.5f + (0.15f - 0.5f) * shrink, 1e-3);
+            EXPECT_NEAR(picture->getScaleY(), 0.5f + (0.15f - 0.5f) * shrink, 1e-3);
+            EXPECT_EQ(picture->getLocalZOrder(), t < 2.2f - 1e-4f ? 5 : 0);
+            frames(1);
+        }
+        ScreenCapture::instance().setBackend(nullptr);
+    }
+}
+
+// Home leads to the map through a 0.5 s fade from every scene; scenes 8 and 9 leave
+// the gate open and the layer's own sequences running as they go.
+TEST_F(StoryFrameTest, HomeLeadsToTheMapAndOnlyScenesEightAndNineLeaveTheGateAndTheLayerAsTheyAre) {
+    const std::pair<int, Vec2> homes[] = {{1, {185, 97}},  {2, {920, 97}},  {3, {920, 77}}, {4, {920, 280}},
+                                          {5, {920, 280}}, {6, {920, 280}}, {7, {920, 97}}, {8, {920, 340}},
+                                          {9, {860, 28}},  {10, {920, 97}}};
+    for (const auto& [scene, home] : homes) {
+        SCOPED_TRACE(scene);
+        enterPlayable(scene);
+        const bool plain = scene == 8 || scene == 9;
+        ASSERT_GT(layer()->getNumberOfRunningActions(), 0u) << "the idle expressions run";
+        const std::size_t from = Trace::instance().events().size();
+        Node* leaving = layer();
+        auto kept = Director::instance().getRunningScene()->shared_from_this();
+        tap(home);
+        // The press closes the gate (or not) before it stops the sounds; what the map
+        // does as it is made comes after.
+        const std::size_t stopped = Trace::instance().find("effects-stop", {}, from);
+        ASSERT_NE(stopped, Trace::npos);
+        const std::size_t closed = Trace::instance().find("setting", {{"key", "touchState"}, {"value", "false"}}, from);
+        EXPECT_EQ(closed < stopped, !plain) << "the gate";
+        EXPECT_EQ(leaving->getNumberOfRunningActions() > 0, plain) << "the layer's actions";
+        const std::size_t asked = Trace::instance().find("scene", {{"name", "GamePlaySceneSelection"}}, from);
+        ASSERT_NE(asked, Trace::npos);
+        EXPECT_NE(Trace::instance().find("effect", {{"path", "sounds/selection.mp3"}}, from), Trace::npos);
+        const double t = Trace::instance().events()[asked].t;
+        for (int f = 0; f < 40 && countOf("entered", "name", "GamePlaySceneSelection") == 0; ++f) frames(1);
+        const std::size_t in = Trace::instance().find("entered", {{"name", "GamePlaySceneSelection"}}, asked);
+        ASSERT_NE(in, Trace::npos);
+        EXPECT_NEAR(Trace::instance().events()[in].t - t, 0.5, 1.0 / 30 + 1e-6) << "a 0.5 s fade";
     }
 }
 

@@ -129,7 +129,7 @@ TEST_F(ExitPanelTest, NoClosesYesQuitsAndSlidOutTheButtonsAreOutOfReach) {
     EXPECT_EQ(countOf("quit"), 1);
 }
 
-TEST_F(ExitPanelTest, TouchesAreIgnoredWhileBusyAndReachTheScreenBeneath) {
+TEST_F(ExitPanelTest, APressOnAButtonIsTheButtonsAloneAndOtherTouchesReachTheScreenBeneath) {
     exitPictureOnDisk();
     useVariant("good");
     attach();
@@ -145,7 +145,10 @@ TEST_F(ExitPanelTest, TouchesAreIgnoredWhileBusyAndReachTheScreenBeneath) {
     openPanel();
     tap(panel->dialog().no());
     EXPECT_FALSE(panel->isOpen());
-    EXPECT_EQ(beneath, 1) << "the panel never takes a touch";
+    EXPECT_EQ(beneath, 0) << "the press on no belongs to no alone";
+    seconds(1);
+    tap(Vec2(20, 20));
+    EXPECT_EQ(beneath, 1) << "a touch off the buttons goes on to the screen";
 }
 
 TEST_F(ExitPanelTest, WithTheExitPictureOnDiskThePanelWaitsForTheFeedAndOffersTwoApps) {

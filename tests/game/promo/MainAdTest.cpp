@@ -308,16 +308,61 @@ TEST_F(MainAdTest, TheQuitDialogsNoClosesItAndKeepsTheBannerHidden) {
     EXPECT_EQ(countOf("quit"), 0) << "slid out, yes is out of reach";
 }
 
-TEST_F(MainAdTest, ItNeverTakesATouchSoTheScreenBeneathHearsItToo) {
+TEST_F(MainAdTest, APressOnOneOfItsButtonsIsThatButtonsAloneAndOtherTouchesReachTheScreenBeneath) {
     attach();
+    // The menu beneath answers only while the gate is open, as the main menu does.
     int beneath = 0;
     TouchListener l;
     l.onBegan = [&](Touch&) {
+        if (!gateOpen()) return false;
         ++beneath;
-        return false;
+        return true;
     };
     EventDispatcher::instance().addTouch(std::move(l), host);
     tap(panel->privacyButton());
     EXPECT_FALSE(panel->privacyButton()->isVisible()) << "the privacy popup came in";
-    EXPECT_EQ(beneath, 1);
+    EXPECT_EQ(beneath, 0) << "the privacy button took its press";
+    tap(Vec2(480, 600));
+    EXPECT_EQ(beneath, 0) << "passed on while the gate is closed, the menu refuses it";
+    seconds(0.6);
+    tap(panel->privacyOk());
+    EXPECT_EQ(beneath, 0) << "OK took its press";
+    seconds(0.6);
+    key();
+    seconds(0.7);
+    ASSERT_TRUE(panel->isExitOpen());
+    tap(panel->dialog().no());
+    EXPECT_FALSE(panel->isExitOpen());
+    EXPECT_EQ(beneath, 0) << "no took its press";
+    seconds(1);
+    tap(Vec2(480, 600));
+    EXPECT_EQ(beneath, 1) << "a touch off every button goes on to the menu";
+}
+
+// A tap on the quit dialog in the frame it starts to slide away, and in the frames
+// after: nothing breaks, the dialog ends closed with the gate open, and the back key
+// brings it in again.
+TEST_F(MainAdTest, TapsOnTheQuitDialogWhileItSlidesAwayLeaveItClosedAndWorking) {
+    attach();
+    key();
+    seconds(0.7);
+    ASSERT_TRUE(panel->isExitOpen());
+    const Vec2 no = centreOf(panel->dialog().no());
+    for (int f = 0; f < 8; ++f) {
+        // Two fingers in the first frame, one in each frame after.
+        for (int finger = 0; finger < (f == 0 ? 2 : 1); ++finger) {
+            EventDispatcher::instance().touchBegan(finger, no);
+            EventDispatcher::instance().touchEnded(finger, no);
+        }
+        frames(1);
+    }
+    EXPECT_FALSE(panel->isExitOpen());
+    seconds(1.5);
+    EXPECT_TRUE(gateOpen());
+    EXPECT_GT(centreOf(panel->dialog().no()).y, 640) << "slid out above the screen";
+    const std::size_t from = mark();
+    key();
+    EXPECT_EQ(played("exitIn", from), 1);
+    EXPECT_TRUE(panel->isExitOpen());
+    EXPECT_EQ(countOf("quit"), 0);
 }

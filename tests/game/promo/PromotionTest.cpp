@@ -147,3 +147,21 @@ TEST_F(PromotionTest, APictureAddressOtherThanHttpIsNeverFetched) {
     EXPECT_FALSE(fs::exists(writable("adImage.png")));
     EXPECT_TRUE(flag(key::downloadExitImageComplete)) << "the other feed is not touched";
 }
+
+// Each launch killed in the middle of a download left its partial pictures (3, 6, 9 …):
+// the promotion side removes them when it starts, before its own downloads begin.
+TEST_F(PromotionTest, PartialPicturesOfAnEarlierRunAreRemovedWhenItStarts) {
+    const fs::path folder = eng::FileUtils::instance().writablePath();
+    for (const char* name : {"exitImage.png.part-Ab12Cd", "adImage.png.part-xyzXYZ", "newImage.png.part-000111",
+                             "adImage.png.part-ABCDEF"})
+        std::ofstream(folder / name) << "half a picture";
+    std::ofstream(folder / "GalleryImageName.png.part-Ab12Cd") << "not a download";
+    Promotion::instance().reset();
+    std::vector<std::string> left;
+    for (auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().find(".part-") != std::string::npos) left.push_back(e.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"GalleryImageName.png.part-Ab12Cd"});
+    PromoLinks::pointAt(server.url() + "/good");
+    fetchAll();
+    EXPECT_TRUE(fs::exists(folder / "exitImage.png"));
+}

@@ -29,6 +29,12 @@ public class BridgeTest {
     static native void release(int id);
     static native void removeGroup(String group);
     static native void frames(int n);
+    /** The engine as just after loading: no game thread yet, the screen out of any scene. */
+    static native void beforeStartUp();
+    /** The library's native entry, as the platform's start-up calls it on the game's thread. */
+    static native void nativeEntry();
+    /** Runs the screen as the first scene. */
+    static native void runScreen();
     static native byte[][] takeCalls();
     static native byte[][] takeLogs();
     static native int settingInt(String key);
@@ -311,6 +317,87 @@ public class BridgeTest {
         checkEq(strings(takeCalls()), List.of(id + " \"main\""), "the game's own thread is still handled at once");
     }
 
+    /** Runs every body on a thread of its own at once and waits for them all. */
+    static void together(List<Runnable> bodies) {
+        List<Thread> started = new ArrayList<>();
+        for (Runnable r : bodies) {
+            Thread th = new Thread(r);
+            started.add(th);
+            th.start();
+        }
+        for (Thread th : started) {
+            try {
+                th.join();
+            } catch (InterruptedException e) {
+                check(false, "interrupted");
+            }
+        }
+    }
+
+    static List<Runnable> senders(int threads, int each, String name, String tag) {
+        List<Runnable> bodies = new ArrayList<>();
+        for (int t = 0; t < threads; t++) {
+            final int n = t;
+            bodies.add(() -> {
+                for (int i = 0; i < each; i++) reply(reply(name, "\"" + tag + n + "-" + i + "\""));
+            });
+        }
+        return bodies;
+    }
+
+    // Java threads may reply while the game is still starting: before the native entry
+    // has run, and after it but before the first frame. Every reply waits for the first
+    // frame; none is handled on the thread that sent it.
+    static void repliesBeforeTheFirstFrame() {
+        final int threads = 8, each = 100;
+        int id = listen("g", "early");
+        beforeStartUp();
+        setInt("adData", 7);
+        reply(reply("early", "{\"bundleid\":\"50\"}"));
+        checkEq(settingInt("adData"), 7, "before the native entry even this thread waits");
+        together(senders(threads, each, "early", "a"));
+        nativeEntry();
+        together(senders(threads, each, "early", "b"));
+        checkEq(settingInt("adData"), 7, "nothing handled before a frame");
+        checkEq(AndroidNDKHelper.received, List.of(), "nothing sent before a frame");
+        runScreen();
+        frames(2);
+        checkEq(settingInt("adData"), 50, "the banner height at the first frame");
+        checkEq(AndroidNDKHelper.received, List.of(HIDE_AD), "hideAd at the first frame");
+        List<String> calls = strings(takeCalls());
+        checkEq(calls.size(), 2 * threads * each, "every early reply arrived");
+        check(calls.stream().allMatch(c -> c.startsWith(id + " ")), "all on the selector");
+        reply(reply("early", "{\"bundleid\":\"51\"}"));
+        checkEq(settingInt("adData"), 51, "the thread of the native entry is handled at once");
+        checkEq(strings(takeCalls()), List.of(), "no call without a frame");
+    }
+
+    // The game's thread ends (the platform stops it) and Java threads started afterwards
+    // reply: the system may hand them the old thread's id, but they are not the game's.
+    static void repliesAfterTheGameThreadEnded() {
+        int id = listen("g", "late");
+        together(List.of(() -> {
+            nativeEntry();
+            frames(2);
+        }));
+        setInt("adData", 7);
+        List<Runnable> bodies = new ArrayList<>();
+        for (int t = 0; t < 20; t++) bodies.add(() -> reply(reply("late", "{\"bundleid\":\"60\"}")));
+        for (Runnable r : bodies) together(List.of(r));  // one after another, each a new thread
+        together(senders(4, 50, "late", "c"));
+        checkEq(settingInt("adData"), 7, "replies from later threads wait for a frame");
+        checkEq(AndroidNDKHelper.received, List.of(), "nothing sent from a later thread");
+        together(List.of(() -> {
+            nativeEntry();
+            frames(2);
+        }));
+        checkEq(settingInt("adData"), 60, "handled by the next game thread's frame");
+        checkEq(AndroidNDKHelper.received.size(), 20, "a hideAd for each banner reply");
+        List<String> calls = strings(takeCalls());
+        checkEq(calls.size(), 200, "every other reply arrived");
+        check(calls.stream().allMatch(c -> c.startsWith(id + " ")), "all on the selector");
+    }
+
     public static void main(String[] args) throws Exception {
         System.load(args[0]);
         System.load(args[1]);
@@ -325,6 +412,8 @@ public class BridgeTest {
         tests.put("pendingExceptionAndDetachedThread", BridgeTest::pendingExceptionAndDetachedThread);
         tests.put("answerWithinTheRequest", BridgeTest::answerWithinTheRequest);
         tests.put("repliesFromManyThreadsAtOnce", BridgeTest::repliesFromManyThreadsAtOnce);
+        tests.put("repliesBeforeTheFirstFrame", BridgeTest::repliesBeforeTheFirstFrame);
+        tests.put("repliesAfterTheGameThreadEnded", BridgeTest::repliesAfterTheGameThreadEnded);
         for (Map.Entry<String, Runnable> t : tests.entrySet()) {
             current = t.getKey();
             AndroidNDKHelper.received.clear();
