@@ -57,8 +57,8 @@ public:
     void useAtlases(const std::string& gameData);
 
     SDL_Renderer* target() const { return target_; }
-    /// Draw calls of the last frame drawn: one per run of quads sharing a picture, and
-    /// the fade.
+    /// Draw calls of the last frame drawn: one per run of quads sharing a texture (a
+    /// picture, or the atlas page it is drawn from), and the fade.
     int drawCalls() const { return drawCalls_; }
 
     /// A picture larger than this decoded (4096 x 4096 pixels) is never drawn, with a
