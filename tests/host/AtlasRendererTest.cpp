@@ -231,7 +231,7 @@ TEST_P(AtlasRendererTest, AFileChangedSincePackingIsDrawnFromItself) {
         sprite("white.png", {300, 320});
         sprite("green.png", {600, 320});
         auto r = renderer(true);
-        draw(*r);
+        r->draw(scene.get(), 0);  // the first frame decodes, the second is looked at
         PixelProbe p(draw(*r));
         EXPECT_EQ(at(p, 300, 320), c.shows);
         EXPECT_EQ(at(p, 600, 320), "0,255,0") << "the rest still from the page";
@@ -313,7 +313,7 @@ TEST_P(AtlasRendererTest, AnIndexOrPageThatCannotBeUsedLeavesEachPictureToItsFil
         sprite("green.png", {600, 320});
         auto r = renderer(true);
         r->setPictureBudget(c.budget);
-        draw(*r);
+        r->draw(scene.get(), 0);  // the first frame decodes, the second is looked at
         PixelProbe p(draw(*r));
         EXPECT_EQ(at(p, 300, 330), "255,0,0");
         EXPECT_EQ(at(p, 300, 310), "0,0,255");
