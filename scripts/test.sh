@@ -10,7 +10,8 @@ jobs=$(nproc)
 # No single test may hold the run up: one that hangs fails after five minutes.
 limit=300
 
-scripts/build.sh build
+# Tests on, whatever an earlier scripts/play.sh left in the build's cache.
+scripts/build.sh build -DBRAIDORA_TESTS=ON
 (cd build && ctest --output-on-failure -j "$jobs" --timeout "$limit")
 # Random play, bounded: 200 seeds of two game minutes against the made-up promotion
 # server on loopback (the main menu's promotion popup comes only with its feed),
