@@ -21,7 +21,6 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/Director.h"
 #include "host/PixelProbe.h"
-#include "host/SpriteRow.h"
 #include "hosts/desktop/FrameWriter.h"
 #include "hosts/desktop/OffscreenCanvas.h"
 #include "hosts/desktop/Renderer.h"
@@ -332,7 +331,19 @@ TEST_P(AtlasRendererTest, PagesAreDecodedAheadAndGoWithTheScreenThatShowsThem) {
     ASSERT_TRUE(PixelProbe::writePng(data + "/b.png", 40, 40, kBlue, kBlue, 0));
     ASSERT_TRUE(PixelProbe::writePng(data + "/c.png", 40, 40, kWhite, kWhite, 0));
     pack({{"one", {"a.png", "b.png"}}, {"two", {"c.png"}}});
-    const auto screen = spriteRow;
+    auto screen = [](std::initializer_list<const char*> pics) {
+        auto s = Scene::create();
+        auto l = std::make_shared<Layer>();
+        l->init();
+        float x = 100;
+        for (const char* pic : pics) {
+            auto sp = Sprite::create(pic);
+            sp->setPosition({x += 200, 320});
+            l->addChild(sp);
+        }
+        s->addChild(l);
+        return s;
+    };
     auto r = renderer(true);
     auto& director = Director::instance();
     director.runWithScene(screen({"a.png", "b.png"}));

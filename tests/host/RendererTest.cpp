@@ -16,7 +16,6 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/Director.h"
 #include "host/PixelProbe.h"
-#include "host/SpriteRow.h"
 #include "hosts/desktop/FrameWriter.h"
 #include "hosts/desktop/OffscreenCanvas.h"
 #include "hosts/desktop/Renderer.h"
@@ -358,7 +357,19 @@ TEST_P(RendererTest, PicturesOutliveAScreenChangeOnlyForTheScreenThatShowsThem) 
     picture("a.png", kRed, kRed);
     picture("b.png", kBlue, kBlue);
     picture("c.png", kWhite, kWhite);
-    const auto screen = spriteRow;
+    auto screen = [](std::initializer_list<const char*> pics) {
+        auto s = Scene::create();
+        auto l = std::make_shared<Layer>();
+        l->init();
+        float x = 100;
+        for (const char* p : pics) {
+            auto sp = Sprite::create(p);
+            sp->setPosition({x += 200, 320});
+            l->addChild(sp);
+        }
+        s->addChild(l);
+        return s;
+    };
     auto& director = Director::instance();
     director.runWithScene(screen({"a.png", "b.png"}));
     renderer->drawFrame();
