@@ -135,13 +135,14 @@ TEST_F(GamePlaySceneSecondTest, OnlyTheBobbingContractButtonAnswers) {
     EXPECT_EQ(countSince(from, "timeline", {{"file", kContract}, {"anim", "anim2"}}), 1);
 }
 
-// Contract buttons 2 to 4 each 1 s after the one before, the print button 6 s after
-// the last, the pen 5.5 s after the print button: a tap a frame early does nothing, a
-// tap at the moment answers, and taps in the 0.2 s after it do nothing more.
-TEST_F(GamePlaySceneSecondTest, EachButtonAnswersAtItsMomentOnceNotAFrameBefore) {
-    ASSERT_TRUE(playToFeeding());
-    feedBothGirls();
-    ASSERT_TRUE(waitFor("effect", {{"path", kSignNow}}, 16, mark()));
+// Every tapped step of the chapter in turn, each tapped at its moment and a frame
+// before: the prince 24.75 s into the cloud story (22.75 s after the clouds are first
+// heard), the first item 11 s after him, each next item 2.25 s after the one before,
+// the first contract button 15.75 s after the last item, buttons 2 to 4 each 1 s after
+// the one before, the print button 6 s after the last, the pen 5.5 s after the print
+// button. A tap a frame early does nothing, a tap at the moment answers, and taps in
+// the 0.2 s after it do nothing more.
+TEST_F(GamePlaySceneSecondTest, EachTappedStepAnswersAtItsMomentOnceNotAFrameBefore) {
     struct Step {
         const char* what;
         double delay;      // after the press before it
@@ -149,15 +150,24 @@ TEST_F(GamePlaySceneSecondTest, EachButtonAnswersAtItsMomentOnceNotAFrameBefore)
         const char* file;  // what it plays then
         const char* anim;
     } steps[] = {
+        {"prince", 24.75 - 2, "prince", "longBg.csb", "princeGoingToPrincess1"},
+        {"girl 1's burger", 11, "burger1", kPanel, "item1Girl1Eating"},
+        {"girl 1's sandwich", 2.25, "sandwich", kPanel, "item2Girl1Eating"},
+        {"girl 1's plate", 2.25, "plate3", kPanel, "item3Girl1Eating"},
+        {"girl 1's glass", 2.25, "glass", kPanel, "item3Girl1Drinking"},
+        {"girl 2's burger", 2.25, "burger1", kPanel, "item1Girl2Eating"},
+        {"girl 2's sandwich", 2.25, "sandwich", kPanel, "item2Girl2Eating"},
+        {"girl 2's plate", 2.25, "plate3", kPanel, "item3Girl2Eating"},
+        {"girl 2's glass", 2.25, "glass", kPanel, "item4Girl2Eating"},
+        {"contract button 1", 15.75, "part3/btn1", kContract, "anim1"},
         {"contract button 2", 1, "part3/btn2", kContract, "anim2"},
         {"contract button 3", 1, "part3/btn3", kContract, "anim3"},
         {"contract button 4", 1, "part3/btn4", kContract, "anim4"},
         {"print button", 6, "part4/printBtn", kPrinter, "anim1"},
         {"pen", 5.5, "part4/pen", kPrinter, "sigAnim"},
     };
-    double since = Trace::instance().now();
-    touchNow(centre("part3/btn1"));
-    frames(1);
+    ASSERT_TRUE(waitFor("effect", {{"path", "sounds/cloud-sound.mp3"}}, 3));
+    double since = timeOf("effect", "path", "sounds/cloud-sound.mp3");
     for (const Step& s : steps) {
         auto played = [&s] { return countSince(0, "timeline", {{"file", s.file}, {"anim", s.anim}}); };
         since = expectAnswersFromItsMoment(s.what, since, s.delay, s.node, played, true);
