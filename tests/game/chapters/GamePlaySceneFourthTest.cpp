@@ -207,32 +207,49 @@ TEST_F(GamePlaySceneFourthTest, TappedStepsShowHideAndFadeOnTheirStorysTime) {
     }
 }
 
-// The tapped tools from the steamer on, each tapped at the moment the tool before it
-// opens it and a frame before: the early tap does nothing, the one at the moment
-// starts the tool, once however often it is tapped in the next 0.2 s. Delays are the
+// Every tapped tool, each tapped at the moment the step before opens it and a frame
+// before: the early tap does nothing, the one at the moment starts the tool, once
+// however often it is tapped in the next 0.2 s. The shower and the steamer open 0.5 s
+// after the rubbed tool before them is done (its way home); the others' delays are the
 // sums of the waits after the tool before.
 TEST_F(GamePlaySceneFourthTest, EachTappedToolAnswersAtItsMomentNotAFrameBefore) {
-    playUpTo(Stage::Steamer);
+    playUpTo(Stage::MaskBrush);
+    struct Rub {
+        const char* hint;  // what says it is ready
+        const char* tool;
+        const char* target;
+    };
     struct Tool {
         const char* node;
+        std::vector<Rub> rubbedFirst;  // the delay counts from the last one's completion
         double delay;
         const char* anim;  // what it plays at once ("" the style choice: its tick shows)
     } tools[] = {
-        {"dryer", 4.15 + 0.5 + 2.3 + 2.3, "dryerWorking"},
-        {"oil", 5.67 + 0.5, "oilWorking"},
-        {"glove", 2 + 0.5, "glovesWorking"},
-        {"magazine", 4 + 2 + 0.5, "magzineCome"},
-        {"magW/girl2", 3 + 0.5 + 1.5, ""},
-        {"scissor1", 1 + 0.5 + 1, "scissorWorking"},
+        {"btn2", {{"btn1Anim", "brush1", "dummyRect"}}, 0.5, "showerWorking"},
+        {"steamerFront", {{"btn3Anim", "btn3", "dummyRect"}, {"btn4Anim", "brush2", "dummyRect2"}}, 0.5, "steaming"},
+        {"dryer", {}, 4.15 + 0.5 + 2.3 + 2.3, "dryerWorking"},
+        {"oil", {}, 5.67 + 0.5, "oilWorking"},
+        {"glove", {}, 2 + 0.5, "glovesWorking"},
+        {"magazine", {}, 4 + 2 + 0.5, "magzineCome"},
+        {"magW/girl2", {}, 3 + 0.5 + 1.5, ""},
+        {"scissor1", {}, 1 + 0.5 + 1, "scissorWorking"},
     };
-    double since = Trace::instance().now();
-    touchNow(centre("steamerFront"));
-    frames(1);
+    double since = 0;
+    std::size_t answered = 0;  // where the trace stood when the tool before answered
     for (const Tool& t : tools) {
-        auto answered = [this, &t] {
+        for (const Rub& r : t.rubbedFirst) {
+            ASSERT_TRUE(waitForHint(r.hint, 6, answered)) << r.tool;
+            answered = mark();
+            rub(r.tool, r.target, 260);
+            const std::size_t done = find("effect", {{"path", "sounds/completion.mp3"}}, answered);
+            ASSERT_NE(done, Trace::npos) << r.tool << " was not done";
+            since = timeOf(done);
+        }
+        auto answers = [this, &t] {
             if (!*t.anim) return node("magW/tick")->isVisible() ? 1 : 0;
             return countSince(0, "timeline", {{"anim", t.anim}});
         };
-        since = expectAnswersFromItsMoment(t.node, since, t.delay, t.node, answered, true);
+        answered = mark();
+        since = expectAnswersFromItsMoment(t.node, since, t.delay, t.node, answers, true);
     }
 }
