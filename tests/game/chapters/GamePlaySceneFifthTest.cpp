@@ -91,30 +91,26 @@ TEST_F(GamePlaySceneFifthTest, TappedStepsShowHideAndFadeOnTheirStorysTime) {
     });
 }
 
-// The front hair's tools taken up at the moment the step before opens them and a frame
-// before: the early touch takes nothing, the one at the moment picks the tool up.
-TEST_F(GamePlaySceneFifthTest, EachToolCanBeTakenAtItsMomentNotAFrameBefore) {
-    auto paused = [this](const char* frame) {
-        return [this, frame] { return countSince(0, "timeline-pause", {{"file", sceneFile}, {"frame", frame}}); };
-    };
-    struct Tool {
-        HairStage stage;
-        const char* opener;  // the tap that opens it
-        double delay;
-        const char* tool;
-        std::function<int()> taken;
-    } tools[] = {
-        {HairStage::HandShower, "btn1", 5.8 + 0.5, "btn2", paused("320")},
-        {HairStage::Dropper, "btn3", 4.83 + 0.5, "gelHand",
-         [] { return effectsSince(0, "sounds/selection.mp3"); }},
-        {HairStage::Grid, "grid/tick", 0.75, "comb", paused("1080")},
-    };
-    for (const Tool& t : tools) {
-        SCOPED_TRACE(t.tool);
-        playHairUpTo(5, t.stage);
-        const double since = Trace::instance().now();
-        touchNow(centre(t.opener));
-        frames(1);
-        expectAnswersFromItsMoment(t.tool, since, t.delay, t.tool, t.taken);
-    }
+// Every step a player can hit, touched at the moment the step before opens it and a
+// frame before: the early touch does nothing, the one at the moment answers (a tapped
+// tool starts its work, once however often it is tapped in the next 0.2 s; a dragged
+// one is picked up). The hand shower comes as the intro popup has gone (8 s after the
+// first voice), a tool after a rubbed one as that one is home (0.5 s), the steamer 0.5 s
+// after the fourth roller is placed; the other delays are the sums of the waits of the
+// step before.
+TEST_F(GamePlaySceneFifthTest, EachStepCanBeHitAtItsMomentNotAFrameBefore) {
+    const double dryerBeats = 0.5 + 1 + 0.83 + 0.83 + 0.5 + 0.83 + 0.5 + 1.3;
+    auto selection = [] { return effectsSince(0, "sounds/selection.mp3"); };
+    expectMoments(5, {
+        {HairStage::Intro, heard("sounds/front-hairs-design/speaking/start.mp3"), 2 + 1 + 4 + 1, "btn1",
+         played("showerWorking"), true},
+        {HairStage::HandShower, tapped("btn1"), 5.8 + 0.5, "btn2", paused(320), false},
+        {HairStage::Brush, rubbedIn("btn2", 250), 0.5, "btn3", played("getWorking"), true},
+        {HairStage::Dropper, tapped("btn3"), 4.83 + 0.5, "gelHand", selection, false},
+        {HairStage::GelHand, rubbedIn("gelHand", 255), 0.5, "btn4", played("dryerWorking"), true},
+        {HairStage::Dryer, tapped("btn4"), dryerBeats + 1.34 + 0.5 + 0.5 + 1.33 + 1.33, "magazine", paused(1020),
+         true},
+        {HairStage::Grid, tapped("grid/tick"), 0.75, "comb", paused(1080), false},
+        {HairStage::LastRoller, placed("roller4"), 0.5, "steamerBack", played("steamerCome"), true},
+    });
 }

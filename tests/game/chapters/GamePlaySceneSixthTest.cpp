@@ -50,29 +50,32 @@ TEST_F(GamePlaySceneSixthTest, TappedStepsShowHideAndFadeOnTheirStorysTime) {
     });
 }
 
-// The back hair's tools taken up at the moment the step before opens them and a frame
-// before: the brush 6.3 s after the hand shower, the gel hand 5.33 s after the dropper,
-// each roller 2.33 s after the one before it was placed. The early touch takes nothing;
-// the one at the moment picks the tool up (its pause frame of the scene timeline, the
-// gel hand's pick-up sound).
-TEST_F(GamePlaySceneSixthTest, EachToolCanBeTakenAtItsMomentNotAFrameBefore) {
-    auto paused = [this](int frame) {
-        return [this, frame] {
-            return countSince(0, "timeline-pause", {{"file", sceneFile}, {"frame", std::to_string(frame)}});
-        };
+// Every step a player can hit, touched at the moment the step before opens it and a
+// frame before: the early touch does nothing, the one at the moment answers (a tapped
+// tool starts its work, once however often it is tapped in the next 0.2 s; a dragged
+// one is picked up). The hand shower answers a second after the first voice (the gate,
+// which the exit panel keeps closed for the first 3 s, opened by hand: this is the
+// step's own moment), the brush 6.3 s after the hand shower, a tool after a rubbed one
+// as that one is home (0.5 s), the gel hand 5.33 s after the dropper, the last tool
+// 2.33 s after the fourth roller is placed. Each roller is taken 2.33 s after the one
+// before it was placed.
+TEST_F(GamePlaySceneSixthTest, EachStepCanBeHitAtItsMomentNotAFrameBefore) {
+    const double dryerBeats = 0.5 + 1 + 0.83 + 0.83 + 0.5 + 0.83 + 0.5 + 1.3;
+    auto gateOpenedByHand = [this] {
+        SettingsStore::instance().setBool(key::touchState, true);
+        return heard("sounds/back-hairs/speaking/start.mp3")();
     };
-    playHairUpTo(6, HairStage::HandShower);
-    double since = Trace::instance().now();
-    touchNow(centre("btn1"));
-    frames(1);
-    expectAnswersFromItsMoment("brush", since, 5.8 + 0.5, "btn2", paused(320));
-
-    playHairUpTo(6, HairStage::Dropper);
-    since = Trace::instance().now();
-    touchNow(centre("btn3"));
-    frames(1);
-    expectAnswersFromItsMoment("gel hand", since, 4.83 + 0.5, "gelHand",
-                               [] { return effectsSince(0, "sounds/selection.mp3"); });
+    expectMoments(6, {
+        {HairStage::Intro, gateOpenedByHand, 1, "btn1", played("showerWorking"), true},
+        {HairStage::HandShower, tapped("btn1"), 5.8 + 0.5, "btn2", paused(320), false},
+        {HairStage::Brush, rubbedIn("btn2", 250), 0.5, "btn3", played("getWorking"), true},
+        {HairStage::Dropper, tapped("btn3"), 4.83 + 0.5, "gelHand",
+         [] { return effectsSince(0, "sounds/selection.mp3"); }, false},
+        {HairStage::GelHand, rubbedIn("gelHand", 255), 0.5, "btn4", played("dryerWorking"), true},
+        {HairStage::Dryer, tapped("btn4"), dryerBeats + 1.34 + 0.5 + 0.5 + 1.33 + 1.33, "magazine", paused(1020),
+         true},
+        {HairStage::LastRoller, placed("roller4"), 2.33, "steamerBack", played("steamerCome"), true},
+    });
 
     playHairUpTo(6, HairStage::Grid);
     tap("grid/tick");
@@ -82,10 +85,10 @@ TEST_F(GamePlaySceneSixthTest, EachToolCanBeTakenAtItsMomentNotAFrameBefore) {
     for (int n = 1; n < 4; ++n) {
         const std::size_t from = mark();
         drag("roller" + std::to_string(n), "dummyRect2", 8);
-        const std::size_t placed = find("timeline", {{"anim", "rollerWorking" + std::to_string(n)}}, from);
-        ASSERT_NE(placed, Trace::npos);
+        const std::size_t in = find("timeline", {{"anim", "rollerWorking" + std::to_string(n)}}, from);
+        ASSERT_NE(in, Trace::npos);
         const std::string next = "roller" + std::to_string(n + 1);
-        expectAnswersFromItsMoment(next.c_str(), Trace::instance().events()[placed].t, 2.33, next,
+        expectAnswersFromItsMoment(next.c_str(), Trace::instance().events()[in].t, 2.33, next,
                                    paused(1150 + 50 * n));
         seconds(0.6);
     }
