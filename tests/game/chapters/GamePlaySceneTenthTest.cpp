@@ -216,30 +216,31 @@ TEST_F(GamePlaySceneTenthTest, EachStepShowsAndHidesItsNodes) {
     }
 }
 
-// The tapped rows, each tapped at the moment the row before it opens it (the gate long
-// open) and a frame before: the early tap does nothing, the one at the moment starts
-// the row, once however often it is tapped in the next 0.2 s. Delays are the sums of
-// the row before's timed steps.
+// The tapped rows, each tapped at the moment the row before it opens it and a frame
+// before: the early tap does nothing, the one at the moment starts the row, once
+// however often it is tapped in the next 0.2 s. Girl 1 opens 2 s after the first voice,
+// with the gate (which the exit panel keeps closed for the first 3 s) opened by hand:
+// that is the row's own moment. The other delays are the sums of the row before's
+// timed steps.
 TEST_F(GamePlaySceneTenthTest, EachTappedRowAnswersAtItsMomentNotAFrameBefore) {
-    playUpTo(Stage::Girl1);
+    frames(1);
+    SettingsStore::instance().setBool(key::touchState, true);
     struct Row {
         const char* what;
-        const char* opener;  // the tap of the row before
-        double delay;
+        double delay;  // after the tap of the row before
         const char* node;
         const char* file;  // what the row plays at once
         const char* anim;
     } rows[] = {
-        {"girl 2", "girl1", 2 + 6 + 1, "girl2", kScene, "girl2Walking"},
-        {"music player", "girl2", 2 + 6 + 1 + 1.33, "grid/btn0", kScene, "btn0Come"},
-        {"first tune", "grid/btn0", 1 + 1.33, "piano/btn", "piano.csb", "anim2"},
-        {"second tune", "piano/btn", 5 + 1.33, "piano/btn", "piano.csb", "anim2"},
-        {"balloons", "piano/btn", 5 + 1.33 + 1.33 + 1.33, "grid/btn1", kScene, "btn1Come"},
+        {"girl 1", 2, "girl1", kScene, "girl1Walking"},
+        {"girl 2", 2 + 6 + 1, "girl2", kScene, "girl2Walking"},
+        {"music player", 2 + 6 + 1 + 1.33, "grid/btn0", kScene, "btn0Come"},
+        {"first tune", 1 + 1.33, "piano/btn", "piano.csb", "anim2"},
+        {"second tune", 5 + 1.33, "piano/btn", "piano.csb", "anim2"},
+        {"balloons", 5 + 1.33 + 1.33 + 1.33, "grid/btn1", kScene, "btn1Come"},
     };
-    std::string opener = "girl1";
-    double since = Trace::instance().now();
-    touchNow(centre(opener));
-    frames(1);
+    double since = timeOf("effect", "path", "sounds/show-scene/speaking/start.mp3");
+    ASSERT_GE(since, 0);
     for (const Row& r : rows) {
         auto answered = [&r] { return countSince(0, "timeline", {{"file", r.file}, {"anim", r.anim}}); };
         since = expectAnswersFromItsMoment(r.what, since, r.delay, r.node, answered, true);
