@@ -144,28 +144,32 @@ protected:
     /// when that has passed) and again in every frame of the 0.2 s after: from the
     /// answering touch until `next` has come and the 0.2 s in which a second answer would
     /// repeat it have gone (`next` waited for at most `seconds`), the trace holds its
-    /// answer once, its completions and `next` once. Answers the game time of the touch
-    /// that answered.
+    /// answer once, its completions and `next` once. `answers`, when given, counts what
+    /// the step does at once where its answer comes later. Answers the game time of the
+    /// touch that answered.
     double expectGivesOnce(const char* what, double since, double delay, const std::function<void()>& touch,
-                           const Gives& gives, double seconds) {
+                           const Gives& gives, double seconds, std::function<int()> answers = {}) {
         SCOPED_TRACE(what);
         while (eng::Clock::frame() < frameAt(since + delay)) frames(1);
         const std::size_t from = mark();
-        auto answers = [&] { return countSince(from, gives.answer.type, gives.answer.match); };
+        auto given = [&] { return countSince(from, gives.answer.type, gives.answer.match); };
+        if (!answers) answers = given;
+        const int before = answers();
         touch();
         const double answeredAt = eng::Trace::instance().now();
-        EXPECT_EQ(answers(), 1) << "it did not answer";
-        expectNoSecondAnswer(touch, answers, 1);
+        EXPECT_EQ(answers(), before + 1) << "it did not answer";
+        expectNoSecondAnswer(touch, answers, before + 1);
         if (waitFor(gives.next.type, gives.next.match, seconds, from)) frames(7);
-        EXPECT_EQ(answers(), 1) << "its answer came again";
+        EXPECT_EQ(given(), 1) << "its answer is not there once";
         EXPECT_EQ(countSince(from, "effect", {{"path", "sounds/completion.mp3"}}), gives.completions)
             << "completion bursts";
         EXPECT_EQ(countSince(from, gives.next.type, gives.next.match), 1) << "the next step opened more than once";
         return answeredAt;
     }
     double expectGivesOnce(const char* what, double since, double delay, const std::string& path,
-                           const Gives& gives, double seconds) {
-        return expectGivesOnce(what, since, delay, [this, path] { touchNow(centre(path)); }, gives, seconds);
+                           const Gives& gives, double seconds, std::function<int()> answers = {}) {
+        return expectGivesOnce(
+            what, since, delay, [this, path] { touchNow(centre(path)); }, gives, seconds, std::move(answers));
     }
 
     /// Down on `from`, `moves` even steps onto `to`, up there.
