@@ -1,11 +1,46 @@
 #include "game/chapters/GamePlaySceneSixth.h"
 
+#include <string>
+#include <vector>
+
 #include "game/chapters/HairScenePlay.h"
 
 using namespace eng;
 using testing_support::HairScenePlay;
 
-class GamePlaySceneSixthTest : public HairScenePlay {};
+class GamePlaySceneSixthTest : public HairScenePlay {
+protected:
+    /// The steps a player can hit. The hand shower answers a second after the first voice
+    /// (the gate, which the exit panel keeps closed for the first 3 s, opened by hand:
+    /// this is the step's own moment), the brush 6.3 s after the hand shower, a tool after
+    /// a rubbed one as that one is home (0.5 s), the gel hand 5.33 s after the dropper,
+    /// the last tool 2.33 s after the fourth roller is placed.
+    std::vector<MomentRow> moments() {
+        const double dryerBeats = 0.5 + 1 + 0.83 + 0.83 + 0.5 + 0.83 + 0.5 + 1.3;
+        auto gateOpenedByHand = [this] {
+            SettingsStore::instance().setBool(key::touchState, true);
+            return heard("sounds/back-hairs/speaking/start.mp3")();
+        };
+        const std::string scene = "gamePlayScene6.csb";
+        return {
+            {HairStage::Intro, gateOpenedByHand, 1, "btn1", played("showerWorking"),
+             Gives{timelineOf(scene, "showerWorking"), 1, timelineOf(scene, "btn2Anim")}},
+            {HairStage::HandShower, tapped("btn1"), 5.8 + 0.5, "btn2", paused(320), std::nullopt},
+            // The gel hand comes as she smiles.
+            {HairStage::Brush, rubbedIn("btn2", 250), 0.5, "btn3", played("getWorking"),
+             Gives{timelineOf(scene, "getWorking"), 1, timelineOf("girl2Skeleton.csb", "smile")}},
+            {HairStage::Dropper, tapped("btn3"), 4.83 + 0.5, "gelHand",
+             [] { return effectsSince(0, "sounds/selection.mp3"); }, std::nullopt},
+            {HairStage::GelHand, rubbedIn("gelHand", 255), 0.5, "btn4", played("dryerWorking"),
+             Gives{timelineOf(scene, "dryerWorking"), 1, timelineOf(scene, "magAnim")}},
+            // The grid slides in at once; the pause at its frame stands for it.
+            {HairStage::Dryer, tapped("btn4"), dryerBeats + 1.34 + 0.5 + 0.5 + 1.33 + 1.33, "magazine", paused(1020),
+             Gives{pauseOf(scene, 1020), 0, pauseOf(scene, 1020)}},
+            {HairStage::LastRoller, placed("roller4"), 2.33, "steamerBack", played("steamerCome"),
+             Gives{timelineOf(scene, "steamerCome"), 1, timelineOf("levelUpMenu.csb", "enter")}},
+        };
+    }
+};
 
 TEST_F(GamePlaySceneSixthTest, NextLeadsToChapterSevenSilentlyInEveryState) {
     for (HairStage stage : {HairStage::HandShower, HairStage::Grid}) {
@@ -53,29 +88,9 @@ TEST_F(GamePlaySceneSixthTest, TappedStepsShowHideAndFadeOnTheirStorysTime) {
 // Every step a player can hit, touched at the moment the step before opens it and a
 // frame before: the early touch does nothing, the one at the moment answers (a tapped
 // tool starts its work, once however often it is tapped in the next 0.2 s; a dragged
-// one is picked up). The hand shower answers a second after the first voice (the gate,
-// which the exit panel keeps closed for the first 3 s, opened by hand: this is the
-// step's own moment), the brush 6.3 s after the hand shower, a tool after a rubbed one
-// as that one is home (0.5 s), the gel hand 5.33 s after the dropper, the last tool
-// 2.33 s after the fourth roller is placed. Each roller is taken 2.33 s after the one
-// before it was placed.
+// one is picked up). Each roller is taken 2.33 s after the one before it was placed.
 TEST_F(GamePlaySceneSixthTest, EachStepCanBeHitAtItsMomentNotAFrameBefore) {
-    const double dryerBeats = 0.5 + 1 + 0.83 + 0.83 + 0.5 + 0.83 + 0.5 + 1.3;
-    auto gateOpenedByHand = [this] {
-        SettingsStore::instance().setBool(key::touchState, true);
-        return heard("sounds/back-hairs/speaking/start.mp3")();
-    };
-    expectMoments(6, {
-        {HairStage::Intro, gateOpenedByHand, 1, "btn1", played("showerWorking"), true},
-        {HairStage::HandShower, tapped("btn1"), 5.8 + 0.5, "btn2", paused(320), false},
-        {HairStage::Brush, rubbedIn("btn2", 250), 0.5, "btn3", played("getWorking"), true},
-        {HairStage::Dropper, tapped("btn3"), 4.83 + 0.5, "gelHand",
-         [] { return effectsSince(0, "sounds/selection.mp3"); }, false},
-        {HairStage::GelHand, rubbedIn("gelHand", 255), 0.5, "btn4", played("dryerWorking"), true},
-        {HairStage::Dryer, tapped("btn4"), dryerBeats + 1.34 + 0.5 + 0.5 + 1.33 + 1.33, "magazine", paused(1020),
-         true},
-        {HairStage::LastRoller, placed("roller4"), 2.33, "steamerBack", played("steamerCome"), true},
-    });
+    expectMoments(6, moments());
 
     playHairUpTo(6, HairStage::Grid);
     tap("grid/tick");
@@ -92,4 +107,11 @@ TEST_F(GamePlaySceneSixthTest, EachStepCanBeHitAtItsMomentNotAFrameBefore) {
                                    paused(1150 + 50 * n));
         seconds(0.6);
     }
+}
+
+// Every tapped tool tapped at its moment and again in every frame of the 0.2 s after:
+// its animation plays once, its work ends in one completion burst (none for the
+// magazine), and the next step is announced once.
+TEST_F(GamePlaySceneSixthTest, ATappedToolTappedAgainGivesItsWorkAndTheNextStepOnce) {
+    expectTappedRowsGiveOnce(6, moments());
 }

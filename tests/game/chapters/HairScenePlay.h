@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -217,22 +218,35 @@ protected:
         };
     }
     /// A step of chapter 5 or 6 that opens `delay` seconds after `open`, played in a
-    /// fresh scene from `stage`; `answers` counts what it does when it answers, and a
-    /// tapped step (`once`) answers once however often it is touched in the next 0.2 s.
+    /// fresh scene from `stage`; `answers` counts what it does when it answers. A tapped
+    /// step gives something (`gives`): it answers once however often it is touched in the
+    /// next 0.2 s.
     struct MomentRow {
         HairStage stage;
         Opener open;
         double delay;
         const char* tool;
         std::function<int()> answers;
-        bool once;
+        std::optional<Gives> gives;  // none for a dragged tool
     };
+    /// Each row touched a frame before its moment and at it.
     void expectMoments(int scene, const std::vector<MomentRow>& rows) {
         for (const MomentRow& r : rows) {
             SCOPED_TRACE(r.tool);
             playHairUpTo(scene, r.stage);
             const double since = r.open();
-            expectAnswersFromItsMoment(r.tool, since, r.delay, r.tool, r.answers, r.once);
+            expectAnswersFromItsMoment(r.tool, since, r.delay, r.tool, r.answers, r.gives.has_value());
+        }
+    }
+    /// Each tapped row touched at its moment and again in every frame of the 0.2 s after:
+    /// it gives its answer, its completions and the next step once.
+    void expectTappedRowsGiveOnce(int scene, const std::vector<MomentRow>& rows) {
+        for (const MomentRow& r : rows) {
+            if (!r.gives) continue;
+            SCOPED_TRACE(r.tool);
+            playHairUpTo(scene, r.stage);
+            const double since = r.open();
+            expectGivesOnce(r.tool, since, r.delay, r.tool, *r.gives, 14, r.answers);
         }
     }
     /// How often the scene timeline has played `anim`, or paused at `frame`.
