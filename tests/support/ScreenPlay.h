@@ -109,15 +109,16 @@ protected:
             return eng::Trace::instance().now();
         }
         while (eng::Clock::frame() + 1 < moment) frames(1);
-        const int before = answers();
-        touch();
-        EXPECT_EQ(answers(), before) << "it answered a frame before its moment";
-        frames(1);
-        touch();
-        EXPECT_EQ(answers(), before + 1) << "it did not answer at its moment";
-        const double answeredAt = eng::Trace::instance().now();
-        if (once) expectNoSecondAnswer(touch, answers, before + 1);
-        return answeredAt;
+        return expectAnswersOnlyAfter([this] { frames(1); }, touch, answers, once);
+    }
+    /// A step opened by the player's last touch of the step before (`opens`, which ends
+    /// with the frame after that touch): `touch` just before `opens` does nothing, just
+    /// after it answers; `answers` and `once` as above.
+    double expectAnswersOnceOpened(const char* what, const std::function<void()>& opens,
+                                   const std::function<void()>& touch, const std::function<int()>& answers,
+                                   bool once = false) {
+        SCOPED_TRACE(what);
+        return expectAnswersOnlyAfter(opens, touch, answers, once);
     }
 
     /// A trace event: its type and the fields it has.
@@ -180,6 +181,21 @@ protected:
         up(b);
     }
 
+    /// `touch` does nothing, then `opens` runs, then `touch` answers (and with `once`,
+    /// touches in every frame of the 0.2 s after do nothing more). Answers the game time
+    /// of the touch that answered.
+    double expectAnswersOnlyAfter(const std::function<void()>& opens, const std::function<void()>& touch,
+                                  const std::function<int()>& answers, bool once) {
+        const int before = answers();
+        touch();
+        EXPECT_EQ(answers(), before) << "it answered a frame before its moment";
+        opens();
+        touch();
+        EXPECT_EQ(answers(), before + 1) << "it did not answer at its moment";
+        const double answeredAt = eng::Trace::instance().now();
+        if (once) expectNoSecondAnswer(touch, answers, before + 1);
+        return answeredAt;
+    }
     /// The first frame at or after the game time `t`.
     static std::uint64_t frameAt(double t) { return static_cast<std::uint64_t>(std::ceil(t * 30 - 1e-6)); }
     /// Touches in every frame of the 0.2 s after the one that answered do nothing more:
