@@ -85,14 +85,17 @@ protected:
              {timelineOf(kScene, "showerWorking"), 1, timelineOf(kScene, "btn3Anim")}},
             {"steamerFront", {{"btn3Anim", "btn3", "dummyRect"}, {"btn4Anim", "brush2", "dummyRect2"}}, 0.5,
              {timelineOf(kScene, "steaming"), 1, timelineOf(kScene, "dryerAnim")}},
-            {"dryer", {}, 4.15 + 0.5 + 2.3 + 2.3, {timelineOf(kScene, "dryerWorking"), 1, timelineOf(kScene, "oilAnim")}},
+            {"dryer", {}, 4.15 + 0.5 + 2.3 + 2.3,
+             {timelineOf(kScene, "dryerWorking"), 1, timelineOf(kScene, "oilAnim")}},
             {"oil", {}, 5.67 + 0.5, {timelineOf(kScene, "oilWorking"), 1, timelineOf(kScene, "glovesAnim")}},
             {"glove", {}, 2 + 0.5, {timelineOf(kScene, "glovesWorking"), 1, timelineOf(kScene, "magazineAnim")}},
             // The style choice opens as she smiles after the page has turned.
             {"magazine", {}, 4 + 2 + 0.5, {timelineOf(kScene, "magzineCome"), 1, timelineOf(kGirl, "smile")}},
             // Chosen, the tick shows at once and the magazine goes 1.5 s later.
-            {"magW/girl2", {}, 3 + 0.5 + 1.5, {timelineOf(kScene, "magzineBack"), 1, timelineOf(kScene, "scissorAnim")}},
-            {"scissor1", {}, 1 + 0.5 + 1, {timelineOf(kScene, "scissorWorking"), 1, timelineOf("levelUpMenu.csb", "enter")}},
+            {"magW/girl2", {}, 3 + 0.5 + 1.5,
+             {timelineOf(kScene, "magzineBack"), 1, timelineOf(kScene, "scissorAnim")}},
+            {"scissor1", {}, 1 + 0.5 + 1,
+             {timelineOf(kScene, "scissorWorking"), 1, timelineOf("levelUpMenu.csb", "enter")}},
         };
         return all;
     }

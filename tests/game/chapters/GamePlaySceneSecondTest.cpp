@@ -62,7 +62,8 @@ protected:
     };
     static const std::vector<Step>& steps() {
         static const std::vector<Step> all = {
-            {"prince", 24.75 - 2, "prince", {timelineOf("longBg.csb", "princeGoingToPrincess1"), 1, soundOf(kStartEating)}},
+            {"prince", 24.75 - 2, "prince",
+             {timelineOf("longBg.csb", "princeGoingToPrincess1"), 1, soundOf(kStartEating)}},
             {"girl 1's burger", 11, "burger1", {timelineOf(kPanel, "item1Girl1Eating"), 0, soundOf(kSpeech1)}},
             {"girl 1's sandwich", 2.25, "sandwich", {timelineOf(kPanel, "item2Girl1Eating"), 0, soundOf(kSpeech2)}},
             {"girl 1's plate", 2.25, "plate3", {timelineOf(kPanel, "item3Girl1Eating"), 0, soundOf(kSpeech1)}},
@@ -77,7 +78,8 @@ protected:
             {"contract button 3", 1, "part3/btn3", {timelineOf(kContract, "anim3"), 1, soundOf(kCompletion)}},
             {"contract button 4", 1, "part3/btn4",
              {timelineOf(kContract, "anim4"), 1, soundOf("sounds/contract-scene/speaking/when-printing.mp3")}},
-            {"print button", 6, "part4/printBtn", {timelineOf(kPrinter, "anim1"), 1, timelineOf(kPrinter, "sigPenCome")}},
+            {"print button", 6, "part4/printBtn",
+             {timelineOf(kPrinter, "anim1"), 1, timelineOf(kPrinter, "sigPenCome")}},
             {"pen", 5.5, "part4/pen", {timelineOf(kPrinter, "sigAnim"), 1, timelineOf("levelUpMenu.csb", "enter")}},
         };
         return all;

@@ -235,7 +235,10 @@ TEST_F(GamePlaySceneSeventhTest, EachStepOfATurnAnswersAtItsMomentNotAFrameBefor
              return tapNow(box(target(0)));
          },
          2.16 + 2.5, nullptr, [this] { touchNow(centre(brush(target(0)))); },
-         [this] { return countSince(0, "timeline-pause", {{"file", kScene}, {"frame", std::to_string(250 * (target(0) + 1))}}); },
+         [] {
+             const std::string held = std::to_string(250 * (target(0) + 1));  // the brush's frame
+             return countSince(0, "timeline-pause", {{"file", kScene}, {"frame", held}});
+         },
          false},
         {"ribbon button",
          [this] {
@@ -291,7 +294,8 @@ TEST_F(GamePlaySceneSeventhTest, EachStepOfATurnAnswersAtItsMomentNotAFrameBefor
 // next girl's boxes once, and her right box pours once.
 TEST_F(GamePlaySceneSeventhTest, ATappedStepTappedAgainGivesItsWorkAndTheNextStepOnce) {
     auto boxOf = [](int c) {
-        return Gives{timelineOf(kScene, "color" + std::to_string(c)), 0, timelineOf(kScene, "brushAnim" + std::to_string(c))};
+        return Gives{timelineOf(kScene, "color" + std::to_string(c)), 0,
+                     timelineOf(kScene, "brushAnim" + std::to_string(c))};
     };
     auto now = [] { return Trace::instance().now(); };
     toColourPick();

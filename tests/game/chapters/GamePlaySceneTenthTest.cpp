@@ -38,8 +38,10 @@ protected:
             {"girl 2", 2 + 6 + 1, "girl2", {timelineOf(kScene, "girl2Walking"), 1, timelineOf(kScene, "btn0Anim")}},
             {"music player", 2 + 6 + 1 + 1.33, "grid/btn0",
              {timelineOf(kScene, "btn0Come"), 1, timelineOf("piano.csb", "anim1")}},
-            {"first tune", 1 + 1.33, "piano/btn", {timelineOf("piano.csb", "anim2"), 1, timelineOf("piano.csb", "anim1")}},
-            {"second tune", 5 + 1.33, "piano/btn", {timelineOf("piano.csb", "anim2"), 1, timelineOf(kScene, "btn1Anim")}},
+            {"first tune", 1 + 1.33, "piano/btn",
+             {timelineOf("piano.csb", "anim2"), 1, timelineOf("piano.csb", "anim1")}},
+            {"second tune", 5 + 1.33, "piano/btn",
+             {timelineOf("piano.csb", "anim2"), 1, timelineOf(kScene, "btn1Anim")}},
             {"balloons", 5 + 1.33 + 1.33 + 1.33, "grid/btn1", {timelineOf(kScene, "btn1Come"), 0, soundOf(kHoldIt)}},
         };
         return all;

@@ -56,7 +56,8 @@ protected:
         static const std::vector<MakingStep> all = {
             {"part2/btn2", 1, kGrid, nullptr, {pauseOf(kPanel, 0), 1, timelineOf(kPanel, "btn3Anim")}},
             {"part2/btn3", 1, kGrid, nullptr, {timelineOf(kPanel, "fireAnim"), 1, timelineOf(kPanel, "btn4Anim")}},
-            {"part2/btn4", 2.25, kGrid, nullptr, {timelineOf(kPanel, "color1Working"), 1, timelineOf(kPanel, "color2Anim")}},
+            {"part2/btn4", 2.25, kGrid, nullptr,
+             {timelineOf(kPanel, "color1Working"), 1, timelineOf(kPanel, "color2Anim")}},
             {"part2/greenColor", 3.25, kGrid, nullptr,
              {timelineOf(kPanel, "color2Working"), 1, timelineOf(kPanel, "spoonAnim")}},
             {"part2/spoon", 4.25, nullptr, "spoonWorking",
