@@ -133,4 +133,5 @@ TEST_F(GamePlaySceneFifthTest, EachStepCanBeHitAtItsMomentNotAFrameBefore) { exp
 // magazine), and the next step is announced once.
 TEST_F(GamePlaySceneFifthTest, ATappedToolTappedAgainGivesItsWorkAndTheNextStepOnce) {
     expectTappedRowsGiveOnce(5, moments());
+    expectTickOnce(5);
 }

@@ -114,4 +114,5 @@ TEST_F(GamePlaySceneSixthTest, EachStepCanBeHitAtItsMomentNotAFrameBefore) {
 // magazine), and the next step is announced once.
 TEST_F(GamePlaySceneSixthTest, ATappedToolTappedAgainGivesItsWorkAndTheNextStepOnce) {
     expectTappedRowsGiveOnce(6, moments());
+    expectTickOnce(6);
 }

@@ -249,6 +249,17 @@ protected:
             expectGivesOnce(r.tool, since, r.delay, r.tool, *r.gives, 14, r.answers);
         }
     }
+    /// The design grid's tick, tapped with the grid in and again in every frame of the
+    /// 0.2 s after, where the finger first came down: the grid leaves once (one move on
+    /// it) and the comb is pointed out once, 0.75 s later.
+    void expectTickOnce(int scene) {
+        playHairUpTo(scene, HairStage::Grid);
+        const eng::Vec2 at = centre("grid/tick");
+        expectGivesOnce(
+            "tick", eng::Trace::instance().now(), 0, [at] { touchNow(at); },
+            {timelineOf(sceneFile, "combAnim"), 0, timelineOf(sceneFile, "combAnim")}, 2,
+            [] { return static_cast<int>(node("grid")->getNumberOfRunningActions()); });
+    }
     /// How often the scene timeline has played `anim`, or paused at `frame`.
     std::function<int()> played(const char* anim) {
         return [this, anim] { return countSince(0, "timeline", {{"file", sceneFile}, {"anim", anim}}); };
