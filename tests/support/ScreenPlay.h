@@ -164,7 +164,7 @@ protected:
         EXPECT_EQ(given(), 1) << "its answer is not there once";
         EXPECT_EQ(countSince(from, "effect", {{"path", "sounds/completion.mp3"}}), gives.completions)
             << "completion bursts";
-        EXPECT_EQ(countSince(from, gives.next.type, gives.next.match), 1) << "the next step opened more than once";
+        EXPECT_EQ(countSince(from, gives.next.type, gives.next.match), 1) << "the next step did not open once";
         return answeredAt;
     }
     double expectGivesOnce(const char* what, double since, double delay, const std::string& path,
@@ -188,7 +188,7 @@ protected:
                                   const std::function<int()>& answers, bool once) {
         const int before = answers();
         touch();
-        EXPECT_EQ(answers(), before) << "it answered a frame before its moment";
+        EXPECT_EQ(answers(), before) << "it answered before its moment";
         opens();
         touch();
         EXPECT_EQ(answers(), before + 1) << "it did not answer at its moment";
