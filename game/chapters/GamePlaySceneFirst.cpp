@@ -595,11 +595,16 @@ void GamePlaySceneFirst::openColorPanel() {
     playEffect(sfx::colour);
     sceneTimeline->play("colorGridCome", false);
     for (auto& timeline : popupTimelines) timeline->gotoFrameAndPause(0);
+    for (TapTarget& item : colorItems) item.enabled = true;
 }
 
+// A panel's items answer from its coming in until a choice is made on it: a second tap
+// as it slides away would start its moves and sounds again.
 void GamePlaySceneFirst::chooseColor(Vec2 location) {
+    bool chosen = false;
     for (int n = 1; n <= 3; ++n) {
-        if (!colorItems[n - 1].hit(location)) continue;
+        if (!colorItems[n - 1].answers(location)) continue;
+        chosen = true;
         playEffect(sfx::colour);
         styleGrid->runAction(act::moveTo(0.5, kStyleGridIn));
         colorGrid->runAction(act::moveTo(0.5, kColorGridOut));
@@ -608,11 +613,20 @@ void GamePlaySceneFirst::chooseColor(Vec2 location) {
             changeTexture(static_cast<eng::Sprite*>(styleItems[j - 1].node()),
                           "color/" + std::to_string(n) + "/" + std::to_string(j) + ".png");
     }
+    if (!chosen) return;
+    for (TapTarget& item : colorItems) item.enabled = false;
+    for (TapTarget& item : styleItems) item.enabled = true;
 }
 
 void GamePlaySceneFirst::chooseStyle(Vec2 location) {
-    for (int j = 1; j <= 3; ++j)
-        if (styleItems[j - 1].hit(location)) styleChosen(j);
+    bool chosen = false;
+    for (int j = 1; j <= 3; ++j) {
+        if (!styleItems[j - 1].answers(location)) continue;
+        chosen = true;
+        styleChosen(j);
+    }
+    if (chosen)
+        for (TapTarget& item : styleItems) item.enabled = false;
 }
 
 void GamePlaySceneFirst::styleChosen(int style) {

@@ -157,8 +157,8 @@ private:
     TapTarget stickButton;                   ///< "btn4"
     std::array<DragItem, 4> stickParts;
     TapTarget colorButton;                   ///< "btn5"
-    std::array<TapTarget, 3> colorItems;     ///< in "colorGrid", tested on every touch
-    std::array<TapTarget, 3> styleItems;     ///< in "styleGrid", tested on every touch
+    std::array<TapTarget, 3> colorItems;     ///< in "colorGrid", tested on every touch; enabled while its panel is open
+    std::array<TapTarget, 3> styleItems;     ///< in "styleGrid", tested on every touch; enabled while its panel is open
     DragItem brush;          ///< enabled: a style is chosen, painting allowed
     Rubbing painting;        ///< the brush on either girl
 };

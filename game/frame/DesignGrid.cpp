@@ -86,14 +86,18 @@ void DesignGrid::build(loadAd* layer, eng::TimelinePtr timeline, const Look& loo
 }
 
 void DesignGrid::comeIn() {
-    if (parts_.grid) parts_.grid->runAction(act::moveTo(kGridIn, look_->gridIn));
+    if (!parts_.grid) return;
+    parts_.grid->runAction(act::moveTo(kGridIn, look_->gridIn));
+    tick_.enabled = true;
 }
 
 void DesignGrid::choose(Vec2 at) {
     if (!look_) return;
     for (int n = 1; n <= 3; ++n)
         if (items_[n - 1].hit(at)) pick(n);
-    if (tick_.hit(at)) tick();
+    // The tick answers once a showing: a second tap as the grid slides away would send
+    // it off again and point the comb out twice.
+    if (tick_.take(at)) tick();
 }
 
 void DesignGrid::pick(int n) {

@@ -7,7 +7,7 @@
 // and speak, and what the comb does and says.
 //
 // The grid has no ready flag: its items are tested on every touch and can be hit
-// only while it is on screen. Nothing is chosen before a pick, so the comb reveals
+// only while it is on screen. Its tick confirms once each time the grid comes in. Nothing is chosen before a pick, so the comb reveals
 // what the scene wrote at creation ("styleVal" = 2). The comb reads "styleVal" on
 // every move, as the design may be anything the store holds by then.
 #include <array>

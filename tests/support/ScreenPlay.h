@@ -103,29 +103,74 @@ protected:
                                       const std::function<void()>& touch, const std::function<int()>& answers,
                                       bool once = false) {
         SCOPED_TRACE(what);
-        const auto moment = static_cast<std::uint64_t>(std::ceil((since + delay) * 30 - 1e-6));
+        const std::uint64_t moment = frameAt(since + delay);
         if (eng::Clock::frame() >= moment) {
             ADD_FAILURE() << "the moment has passed already";
             return eng::Trace::instance().now();
         }
         while (eng::Clock::frame() + 1 < moment) frames(1);
+        return expectAnswersOnlyAfter([this] { frames(1); }, touch, answers, once);
+    }
+    /// A step opened by the player's last touch of the step before (`opens`, which ends
+    /// with the frame after that touch): `touch` just before `opens` does nothing, just
+    /// after it answers; `answers` and `once` as above.
+    double expectAnswersOnceOpened(const char* what, const std::function<void()>& opens,
+                                   const std::function<void()>& touch, const std::function<int()>& answers,
+                                   bool once = false) {
+        SCOPED_TRACE(what);
+        return expectAnswersOnlyAfter(opens, touch, answers, once);
+    }
+
+    /// A trace event: its type and the fields it has.
+    struct TraceEvent {
+        std::string type;
+        Fields match;
+    };
+    static TraceEvent timelineOf(const std::string& file, const std::string& anim) {
+        return {"timeline", {{"file", file}, {"anim", anim}}};
+    }
+    static TraceEvent pauseOf(const std::string& file, int frame) {
+        return {"timeline-pause", {{"file", file}, {"frame", std::to_string(frame)}}};
+    }
+    static TraceEvent soundOf(const std::string& path) { return {"effect", {{"path", path}}}; }
+    /// What a tapped step gives when it answers: `answer`, the event that shows it did
+    /// (its animation, or its sound or pause where it has none); the completion bursts
+    /// of its work; `next`, the event that opens the step after it.
+    struct Gives {
+        TraceEvent answer;
+        int completions;
+        TraceEvent next;
+    };
+    /// A step that opens `delay` seconds after `since`, touched at its moment (at once
+    /// when that has passed) and again in every frame of the 0.2 s after: from the
+    /// answering touch until `next` has come and the 0.2 s in which a second answer would
+    /// repeat it have gone (`next` waited for at most `seconds`), the trace holds its
+    /// answer once, its completions and `next` once. `answers`, when given, counts what
+    /// the step does at once where its answer comes later. Answers the game time of the
+    /// touch that answered.
+    double expectGivesOnce(const char* what, double since, double delay, const std::function<void()>& touch,
+                           const Gives& gives, double seconds, std::function<int()> answers = {}) {
+        SCOPED_TRACE(what);
+        while (eng::Clock::frame() < frameAt(since + delay)) frames(1);
+        const std::size_t from = mark();
+        auto given = [&] { return countSince(from, gives.answer.type, gives.answer.match); };
+        if (!answers) answers = given;
         const int before = answers();
         touch();
-        EXPECT_EQ(answers(), before) << "it answered a frame before its moment";
-        frames(1);
-        touch();
-        EXPECT_EQ(answers(), before + 1) << "it did not answer at its moment";
         const double answeredAt = eng::Trace::instance().now();
-        if (!once) return answeredAt;
-        const std::uint64_t answered = eng::Clock::frame();
-        // The answering touch is the last thing of its frame: the step goes on from there.
-        for (int f = 1; f <= 6; ++f) {
-            frames(1);
-            touch();
-            EXPECT_EQ(answers(), before + 1) << "a second touch " << f << " frames later answered too";
-        }
-        EXPECT_EQ(eng::Clock::frame(), answered + 6);
+        EXPECT_EQ(answers(), before + 1) << "it did not answer";
+        expectNoSecondAnswer(touch, answers, before + 1);
+        if (waitFor(gives.next.type, gives.next.match, seconds, from)) frames(7);
+        EXPECT_EQ(given(), 1) << "its answer is not there once";
+        EXPECT_EQ(countSince(from, "effect", {{"path", "sounds/completion.mp3"}}), gives.completions)
+            << "completion bursts";
+        EXPECT_EQ(countSince(from, gives.next.type, gives.next.match), 1) << "the next step did not open once";
         return answeredAt;
+    }
+    double expectGivesOnce(const char* what, double since, double delay, const std::string& path,
+                           const Gives& gives, double seconds, std::function<int()> answers = {}) {
+        return expectGivesOnce(
+            what, since, delay, [this, path] { touchNow(centre(path)); }, gives, seconds, std::move(answers));
     }
 
     /// Down on `from`, `moves` even steps onto `to`, up there.
@@ -134,6 +179,36 @@ protected:
         down(a);
         for (int i = 1; i <= moves; ++i) move(a + (b - a) * (static_cast<float>(i) / moves));
         up(b);
+    }
+
+    /// `touch` does nothing, then `opens` runs, then `touch` answers (and with `once`,
+    /// touches in every frame of the 0.2 s after do nothing more). Answers the game time
+    /// of the touch that answered.
+    double expectAnswersOnlyAfter(const std::function<void()>& opens, const std::function<void()>& touch,
+                                  const std::function<int()>& answers, bool once) {
+        const int before = answers();
+        touch();
+        EXPECT_EQ(answers(), before) << "it answered before its moment";
+        opens();
+        touch();
+        EXPECT_EQ(answers(), before + 1) << "it did not answer at its moment";
+        const double answeredAt = eng::Trace::instance().now();
+        if (once) expectNoSecondAnswer(touch, answers, before + 1);
+        return answeredAt;
+    }
+    /// The first frame at or after the game time `t`.
+    static std::uint64_t frameAt(double t) { return static_cast<std::uint64_t>(std::ceil(t * 30 - 1e-6)); }
+    /// Touches in every frame of the 0.2 s after the one that answered do nothing more:
+    /// `answers` stays at `answered`.
+    void expectNoSecondAnswer(const std::function<void()>& touch, const std::function<int()>& answers, int answered) {
+        const std::uint64_t at = eng::Clock::frame();
+        // The answering touch is the last thing of its frame: the step goes on from there.
+        for (int f = 1; f <= 6; ++f) {
+            frames(1);
+            touch();
+            EXPECT_EQ(answers(), answered) << "a second touch " << f << " frames later answered too";
+        }
+        EXPECT_EQ(eng::Clock::frame(), at + 6);
     }
 
     // -- the trace --------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #include "game/chapters/GamePlaySceneFifth.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "game/chapters/HairScenePlay.h"
 
@@ -11,10 +13,39 @@ namespace {
 
 constexpr Vec2 kGelHandHome{482.08f, 517.45f};
 constexpr const char* kBrushHair = "sounds/front-hairs-design/brush_hair.mp3";
+constexpr const char* kGirl = "girl1SkeletonScene4.csb";
 
 }  // namespace
 
-class GamePlaySceneFifthTest : public HairScenePlay {};
+class GamePlaySceneFifthTest : public HairScenePlay {
+protected:
+    /// The steps a player can hit. The hand shower comes as the intro popup has gone (8 s
+    /// after the first voice), a tool after a rubbed one as that one is home (0.5 s), the
+    /// steamer 0.5 s after the fourth roller is placed; the other delays are the sums of
+    /// the waits of the step before.
+    std::vector<MomentRow> moments() {
+        const double dryerBeats = 0.5 + 1 + 0.83 + 0.83 + 0.5 + 0.83 + 0.5 + 1.3;
+        auto selection = [] { return effectsSince(0, "sounds/selection.mp3"); };
+        const std::string scene = "gamePlayScene5.csb";
+        return {
+            {HairStage::Intro, heard("sounds/front-hairs-design/speaking/start.mp3"), 2 + 1 + 4 + 1, "btn1",
+             played("showerWorking"), Gives{timelineOf(scene, "showerWorking"), 1, timelineOf(scene, "btn2Anim")}},
+            {HairStage::HandShower, tapped("btn1"), 5.8 + 0.5, "btn2", paused(320), std::nullopt},
+            // The gel hand comes as she smiles.
+            {HairStage::Brush, rubbedIn("btn2", 250), 0.5, "btn3", played("getWorking"),
+             Gives{timelineOf(scene, "getWorking"), 1, timelineOf(kGirl, "smile")}},
+            {HairStage::Dropper, tapped("btn3"), 4.83 + 0.5, "gelHand", selection, std::nullopt},
+            {HairStage::GelHand, rubbedIn("gelHand", 255), 0.5, "btn4", played("dryerWorking"),
+             Gives{timelineOf(scene, "dryerWorking"), 1, timelineOf(scene, "magAnim")}},
+            // The grid slides in at once; its voice stands for it.
+            {HairStage::Dryer, tapped("btn4"), dryerBeats + 1.34 + 0.5 + 0.5 + 1.33 + 1.33, "magazine", paused(1020),
+             Gives{pauseOf(scene, 1020), 0, soundOf("sounds/front-hairs-design/speaking/choose-design-of-hairs.mp3")}},
+            {HairStage::Grid, tapped("grid/tick"), 0.75, "comb", paused(1080), std::nullopt},
+            {HairStage::LastRoller, placed("roller4"), 0.5, "steamerBack", played("steamerCome"),
+             Gives{timelineOf(scene, "steamerCome"), 1, timelineOf("levelUpMenu.csb", "enter")}},
+        };
+    }
+};
 
 TEST_F(GamePlaySceneFifthTest, GelHandLetGoGoesHomeAndShakesAgainHalfASecondLater) {
     playHairUpTo(5, HairStage::GelHand);
@@ -91,30 +122,16 @@ TEST_F(GamePlaySceneFifthTest, TappedStepsShowHideAndFadeOnTheirStorysTime) {
     });
 }
 
-// The front hair's tools taken up at the moment the step before opens them and a frame
-// before: the early touch takes nothing, the one at the moment picks the tool up.
-TEST_F(GamePlaySceneFifthTest, EachToolCanBeTakenAtItsMomentNotAFrameBefore) {
-    auto paused = [this](const char* frame) {
-        return [this, frame] { return countSince(0, "timeline-pause", {{"file", sceneFile}, {"frame", frame}}); };
-    };
-    struct Tool {
-        HairStage stage;
-        const char* opener;  // the tap that opens it
-        double delay;
-        const char* tool;
-        std::function<int()> taken;
-    } tools[] = {
-        {HairStage::HandShower, "btn1", 5.8 + 0.5, "btn2", paused("320")},
-        {HairStage::Dropper, "btn3", 4.83 + 0.5, "gelHand",
-         [] { return effectsSince(0, "sounds/selection.mp3"); }},
-        {HairStage::Grid, "grid/tick", 0.75, "comb", paused("1080")},
-    };
-    for (const Tool& t : tools) {
-        SCOPED_TRACE(t.tool);
-        playHairUpTo(5, t.stage);
-        const double since = Trace::instance().now();
-        touchNow(centre(t.opener));
-        frames(1);
-        expectAnswersFromItsMoment(t.tool, since, t.delay, t.tool, t.taken);
-    }
+// Every step a player can hit, touched at the moment the step before opens it and a
+// frame before: the early touch does nothing, the one at the moment answers (a tapped
+// tool starts its work, once however often it is tapped in the next 0.2 s; a dragged
+// one is picked up).
+TEST_F(GamePlaySceneFifthTest, EachStepCanBeHitAtItsMomentNotAFrameBefore) { expectMoments(5, moments()); }
+
+// Every tapped tool tapped at its moment and again in every frame of the 0.2 s after:
+// its animation plays once, its work ends in one completion burst (none for the
+// magazine), and the next step is announced once.
+TEST_F(GamePlaySceneFifthTest, ATappedToolTappedAgainGivesItsWorkAndTheNextStepOnce) {
+    expectTappedRowsGiveOnce(5, moments());
+    expectTickOnce(5);
 }

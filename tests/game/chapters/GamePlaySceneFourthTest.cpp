@@ -1,6 +1,7 @@
 #include "game/chapters/GamePlaySceneFourth.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "game/chapters/HairScenePlay.h"
@@ -16,6 +17,8 @@ constexpr const char* kTowelUse = "sounds/spa-scene/speaking/towel-use.mp3";
 constexpr const char* kRubbing = "sounds/spa-scene/rubbing.mp3";
 constexpr const char* kFaceMask = "girls/faceMask";
 constexpr const char* kFaceDrops = "girls/faceDrops";
+constexpr const char* kScene = "gamePlayScene4.csb";
+constexpr const char* kGirl = "girl1SkeletonScene4.csb";
 constexpr double kFrame = 1.0 / 30;
 
 }  // namespace
@@ -58,6 +61,67 @@ protected:
             const std::size_t from = mark();
             p.play();
             ASSERT_TRUE(p.announced(from));
+        }
+    }
+
+    /// A tool rubbed in on the way, once its hint is on.
+    struct Rub {
+        const char* hint;
+        const char* tool;
+        const char* target;
+    };
+    /// The tapped tools in the story's order. The shower and the steamer open 0.5 s after
+    /// the rubbed tool before them is done (its way home); the others' delays are the sums
+    /// of the waits after the tool before.
+    struct TappedTool {
+        const char* node;
+        std::vector<Rub> rubbedFirst;  // the delay counts from the last one's completion
+        double delay;
+        Gives gives;
+    };
+    static const std::vector<TappedTool>& tappedTools() {
+        static const std::vector<TappedTool> all = {
+            {"btn2", {{"btn1Anim", "brush1", "dummyRect"}}, 0.5,
+             {timelineOf(kScene, "showerWorking"), 1, timelineOf(kScene, "btn3Anim")}},
+            {"steamerFront", {{"btn3Anim", "btn3", "dummyRect"}, {"btn4Anim", "brush2", "dummyRect2"}}, 0.5,
+             {timelineOf(kScene, "steaming"), 1, timelineOf(kScene, "dryerAnim")}},
+            {"dryer", {}, 4.15 + 0.5 + 2.3 + 2.3,
+             {timelineOf(kScene, "dryerWorking"), 1, timelineOf(kScene, "oilAnim")}},
+            {"oil", {}, 5.67 + 0.5, {timelineOf(kScene, "oilWorking"), 1, timelineOf(kScene, "glovesAnim")}},
+            {"glove", {}, 2 + 0.5, {timelineOf(kScene, "glovesWorking"), 1, timelineOf(kScene, "magazineAnim")}},
+            // The style choice opens as she smiles after the page has turned.
+            {"magazine", {}, 4 + 2 + 0.5, {timelineOf(kScene, "magzineCome"), 1, timelineOf(kGirl, "smile")}},
+            // Chosen, the tick shows at once and the magazine goes 1.5 s later.
+            {"magW/girl2", {}, 3 + 0.5 + 1.5,
+             {timelineOf(kScene, "magzineBack"), 1, timelineOf(kScene, "scissorAnim")}},
+            {"scissor1", {}, 1 + 0.5 + 1,
+             {timelineOf(kScene, "scissorWorking"), 1, timelineOf("levelUpMenu.csb", "enter")}},
+        };
+        return all;
+    }
+    /// What a tool does at once when it answers: its animation, or the style choice's tick.
+    std::function<int()> answers(const TappedTool& t) {
+        if (t.node == std::string("magW/girl2")) return [this] { return node("magW/tick")->isVisible() ? 1 : 0; };
+        return [&t] { return countSince(0, t.gives.answer.type, t.gives.answer.match); };
+    }
+    /// A fresh scene played through every tapped tool, each touched by `tapTool` from the
+    /// game time its delay counts from (answering the time of the touch that answered),
+    /// the rubbed tools between rubbed in.
+    void playTappedTools(const std::function<double(const TappedTool&, double)>& tapTool) {
+        playUpTo(Stage::MaskBrush);
+        double since = 0;
+        std::size_t answered = 0;  // where the trace stood when the tool before answered
+        for (const TappedTool& t : tappedTools()) {
+            for (const Rub& r : t.rubbedFirst) {
+                ASSERT_TRUE(waitForHint(r.hint, 6, answered)) << r.tool;
+                answered = mark();
+                rub(r.tool, r.target, 260);
+                const std::size_t done = find("effect", {{"path", "sounds/completion.mp3"}}, answered);
+                ASSERT_NE(done, Trace::npos) << r.tool << " was not done";
+                since = timeOf(done);
+            }
+            answered = mark();
+            since = tapTool(t, since);
         }
     }
 };
@@ -207,32 +271,20 @@ TEST_F(GamePlaySceneFourthTest, TappedStepsShowHideAndFadeOnTheirStorysTime) {
     }
 }
 
-// The tapped tools from the steamer on, each tapped at the moment the tool before it
-// opens it and a frame before: the early tap does nothing, the one at the moment
-// starts the tool, once however often it is tapped in the next 0.2 s. Delays are the
-// sums of the waits after the tool before.
+// Every tapped tool, each tapped at the moment the step before opens it and a frame
+// before: the early tap does nothing, the one at the moment starts the tool, once
+// however often it is tapped in the next 0.2 s.
 TEST_F(GamePlaySceneFourthTest, EachTappedToolAnswersAtItsMomentNotAFrameBefore) {
-    playUpTo(Stage::Steamer);
-    struct Tool {
-        const char* node;
-        double delay;
-        const char* anim;  // what it plays at once ("" the style choice: its tick shows)
-    } tools[] = {
-        {"dryer", 4.15 + 0.5 + 2.3 + 2.3, "dryerWorking"},
-        {"oil", 5.67 + 0.5, "oilWorking"},
-        {"glove", 2 + 0.5, "glovesWorking"},
-        {"magazine", 4 + 2 + 0.5, "magzineCome"},
-        {"magW/girl2", 3 + 0.5 + 1.5, ""},
-        {"scissor1", 1 + 0.5 + 1, "scissorWorking"},
-    };
-    double since = Trace::instance().now();
-    touchNow(centre("steamerFront"));
-    frames(1);
-    for (const Tool& t : tools) {
-        auto answered = [&t] {
-            if (!*t.anim) return node("magW/tick")->isVisible() ? 1 : 0;
-            return countSince(0, "timeline", {{"anim", t.anim}});
-        };
-        since = expectAnswersFromItsMoment(t.node, since, t.delay, t.node, answered, true);
-    }
+    playTappedTools([this](const TappedTool& t, double since) {
+        return expectAnswersFromItsMoment(t.node, since, t.delay, t.node, answers(t), true);
+    });
+}
+
+// Every tapped tool tapped at its moment and again in every frame of the 0.2 s after:
+// its animation plays once, its work ends in one completion burst, and the next step is
+// announced once.
+TEST_F(GamePlaySceneFourthTest, ATappedToolTappedAgainGivesItsWorkAndTheNextStepOnce) {
+    playTappedTools([this](const TappedTool& t, double since) {
+        return expectGivesOnce(t.node, since, t.delay, t.node, t.gives, 12, answers(t));
+    });
 }

@@ -3,6 +3,7 @@
 // chapter's playthrough.
 #include <gtest/gtest.h>
 
+#include <vector>
 
 #include "game/chapters/GamePlaySceneSecond.h"
 #include "game/chapters/ScenePlay.h"
@@ -17,6 +18,10 @@ constexpr const char* kPrinter = "2ndScenePart4.csb";
 constexpr const char* kStartEating = "sounds/contract-scene/speaking/when-both-girls-start-eating.mp3";
 constexpr const char* kSignNow = "sounds/contract-scene/speaking/sign-contract.mp3";
 constexpr const char* kSelection = "sounds/selection.mp3";
+constexpr const char* kClouds = "sounds/cloud-sound.mp3";
+constexpr const char* kSpeech1 = "sounds/contract-scene/speaking/while-eating-items (1).mp3";
+constexpr const char* kSpeech2 = "sounds/contract-scene/speaking/while-eating-items (2).mp3";
+constexpr const char* kCompletion = "sounds/completion.mp3";
 constexpr Vec2 kNextButton{920, 161};
 constexpr Vec2 kPrinceAtTheTower{420, 140};  // where he stops below the window
 
@@ -41,6 +46,48 @@ protected:
             tap(item);
             seconds(2.3);
         }
+    }
+
+    /// Every tapped step of the chapter in turn: what is tapped, when it opens, what it
+    /// gives. The prince opens 24.75 s into the cloud story (22.75 s after the clouds are
+    /// first heard), the first item 11 s after him, each next item 2.25 s after the one
+    /// before, the first contract button 15.75 s after the last item, buttons 2 to 4 each
+    /// 1 s after the one before, the print button 6 s after the last, the pen 5.5 s after
+    /// the print button.
+    struct Step {
+        const char* what;
+        double delay;      // after the press before it
+        const char* node;  // what is tapped when it opens
+        Gives gives;
+    };
+    static const std::vector<Step>& steps() {
+        static const std::vector<Step> all = {
+            {"prince", 24.75 - 2, "prince",
+             {timelineOf("longBg.csb", "princeGoingToPrincess1"), 1, soundOf(kStartEating)}},
+            {"girl 1's burger", 11, "burger1", {timelineOf(kPanel, "item1Girl1Eating"), 0, soundOf(kSpeech1)}},
+            {"girl 1's sandwich", 2.25, "sandwich", {timelineOf(kPanel, "item2Girl1Eating"), 0, soundOf(kSpeech2)}},
+            {"girl 1's plate", 2.25, "plate3", {timelineOf(kPanel, "item3Girl1Eating"), 0, soundOf(kSpeech1)}},
+            {"girl 1's glass", 2.25, "glass", {timelineOf(kPanel, "item3Girl1Drinking"), 0, soundOf(kSpeech2)}},
+            {"girl 2's burger", 2.25, "burger1", {timelineOf(kPanel, "item1Girl2Eating"), 0, soundOf(kSpeech1)}},
+            {"girl 2's sandwich", 2.25, "sandwich", {timelineOf(kPanel, "item2Girl2Eating"), 0, soundOf(kSpeech2)}},
+            {"girl 2's plate", 2.25, "plate3", {timelineOf(kPanel, "item3Girl2Eating"), 0, soundOf(kSpeech1)}},
+            {"girl 2's glass", 2.25, "glass", {timelineOf(kPanel, "item4Girl2Eating"), 1, soundOf(kSignNow)}},
+            // The next button bobs as the burst of the one before plays.
+            {"contract button 1", 15.75, "part3/btn1", {timelineOf(kContract, "anim1"), 1, soundOf(kCompletion)}},
+            {"contract button 2", 1, "part3/btn2", {timelineOf(kContract, "anim2"), 1, soundOf(kCompletion)}},
+            {"contract button 3", 1, "part3/btn3", {timelineOf(kContract, "anim3"), 1, soundOf(kCompletion)}},
+            {"contract button 4", 1, "part3/btn4",
+             {timelineOf(kContract, "anim4"), 1, soundOf("sounds/contract-scene/speaking/when-printing.mp3")}},
+            {"print button", 6, "part4/printBtn",
+             {timelineOf(kPrinter, "anim1"), 1, timelineOf(kPrinter, "sigPenCome")}},
+            {"pen", 5.5, "part4/pen", {timelineOf(kPrinter, "sigAnim"), 1, timelineOf("levelUpMenu.csb", "enter")}},
+        };
+        return all;
+    }
+    /// The game time the clouds are first heard, which every step's time counts from.
+    double cloudsHeard() {
+        if (!waitFor("effect", {{"path", kClouds}}, 3)) return 0;
+        return timeOf("effect", "path", kClouds);
     }
 };
 
@@ -135,34 +182,23 @@ TEST_F(GamePlaySceneSecondTest, OnlyTheBobbingContractButtonAnswers) {
     EXPECT_EQ(countSince(from, "timeline", {{"file", kContract}, {"anim", "anim2"}}), 1);
 }
 
-// Contract buttons 2 to 4 each 1 s after the one before, the print button 6 s after
-// the last, the pen 5.5 s after the print button: a tap a frame early does nothing, a
-// tap at the moment answers, and taps in the 0.2 s after it do nothing more.
-TEST_F(GamePlaySceneSecondTest, EachButtonAnswersAtItsMomentOnceNotAFrameBefore) {
-    ASSERT_TRUE(playToFeeding());
-    feedBothGirls();
-    ASSERT_TRUE(waitFor("effect", {{"path", kSignNow}}, 16, mark()));
-    struct Step {
-        const char* what;
-        double delay;      // after the press before it
-        const char* node;  // what is tapped when it opens
-        const char* file;  // what it plays then
-        const char* anim;
-    } steps[] = {
-        {"contract button 2", 1, "part3/btn2", kContract, "anim2"},
-        {"contract button 3", 1, "part3/btn3", kContract, "anim3"},
-        {"contract button 4", 1, "part3/btn4", kContract, "anim4"},
-        {"print button", 6, "part4/printBtn", kPrinter, "anim1"},
-        {"pen", 5.5, "part4/pen", kPrinter, "sigAnim"},
-    };
-    double since = Trace::instance().now();
-    touchNow(centre("part3/btn1"));
-    frames(1);
-    for (const Step& s : steps) {
-        auto played = [&s] { return countSince(0, "timeline", {{"file", s.file}, {"anim", s.anim}}); };
+// Each tapped step tapped at its moment and a frame before: a tap a frame early does
+// nothing, a tap at the moment answers, and taps in the 0.2 s after it do nothing more.
+TEST_F(GamePlaySceneSecondTest, EachTappedStepAnswersAtItsMomentOnceNotAFrameBefore) {
+    double since = cloudsHeard();
+    for (const Step& s : steps()) {
+        auto played = [&s] { return countSince(0, s.gives.answer.type, s.gives.answer.match); };
         since = expectAnswersFromItsMoment(s.what, since, s.delay, s.node, played, true);
     }
     EXPECT_EQ(effectsSince(0, "sounds/contract-scene/printer-working.MP3"), 1);
+}
+
+// Each tapped step tapped at its moment and again in every frame of the 0.2 s after:
+// its animation plays once, its work ends in one completion burst (none for an item),
+// and the next step is announced once.
+TEST_F(GamePlaySceneSecondTest, ATappedStepTappedAgainGivesItsWorkAndTheNextStepOnce) {
+    double since = cloudsHeard();
+    for (const Step& s : steps()) since = expectGivesOnce(s.what, since, s.delay, s.node, s.gives, 20);
 }
 
 // The sign-contract popup after the prince has sat down shows "text2" alone.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "game/chapters/GamePlaySceneSeventh.h"
 #include "game/chapters/ScenePlay.h"
@@ -194,36 +197,117 @@ TEST_F(GamePlaySceneSeventhTest, NextLeadsToTheMakeupSceneSilentlyInEveryPhase) 
     }
 }
 
-// The brush 4.66 s after the right box, and girl 2's boxes 1.75 s after girl 1's tick:
-// a touch a frame before does nothing, one at the moment answers (the box once, however
-// often it is tapped in the next 0.2 s).
-TEST_F(GamePlaySceneSeventhTest, TheBrushAndTheNextGirlsBoxesAnswerAtTheirMomentNotAFrameBefore) {
-    toColourPick();
-    const int c = target(0);
-    double since = Trace::instance().now();
-    touchNow(centre(box(c)));
-    frames(1);
-    expectAnswersFromItsMoment("brush", since, 2.16 + 2.5, brush(c), [c] {
-        return countSince(0, "timeline-pause", {{"file", kScene}, {"frame", std::to_string(250 * (c + 1))}});
-    });
-    seconds(0.1);
-    rub(c, 251);
-    seconds(0.6);
-    tap("btn2");
-    seconds(0.7);
-    tap("grid/1");
-    since = Trace::instance().now();
-    touchNow(centre("grid/tick"));
-    frames(1);
+// The steps of a turn a player can hit, each in a fresh scene played up to just before
+// it: the brush 4.66 s after the right box and girl 2's boxes 1.75 s after girl 1's
+// tick, each touched a frame before its moment and at it; the ribbon button, opened by
+// the move that completes the rubbing, and the tick, opened by the ribbon button, each
+// tapped just before the touch that opens it and just after. The early touch does
+// nothing, the one at the moment answers (a tapped step once, however often it is
+// tapped in the next 0.2 s).
+TEST_F(GamePlaySceneSeventhTest, EachStepOfATurnAnswersAtItsMomentNotAFrameBefore) {
     // Her colour is drawn as her turn is set up: until then every box is tried.
-    auto pick = [] {
+    auto girl2Picks = [this] {
         if (target(1) >= 0) {
             touchNow(centre(box(target(1))));
             return;
         }
         for (int b = 0; b < 3; ++b) touchNow(centre(box(b)));
     };
-    expectAnswersFromItsMoment(
-        "girl 2's box", since, 0.5 + 1.25, pick,
-        [] { return effectsSince(0, "sounds/colour-hairs/pick-correct-box.mp3") + effectsSince(0, kWrong); }, true);
+    auto tapNow = [this](const std::string& path) {
+        const double t = Trace::instance().now();
+        touchNow(centre(path));
+        frames(1);
+        return t;
+    };
+    struct Step {
+        const char* what;
+        std::function<double()> setUp;  // answers the time the delay counts from
+        double delay;
+        std::function<void()> opens;    // instead of a delay: the touch that opens it
+        std::function<void()> touch;
+        std::function<int()> answers;
+        bool once;
+    };
+    const std::vector<Step> steps = {
+        {"brush",
+         [&] {
+             toColourPick();
+             return tapNow(box(target(0)));
+         },
+         2.16 + 2.5, nullptr, [this] { touchNow(centre(brush(target(0)))); },
+         [] {
+             const std::string held = std::to_string(250 * (target(0) + 1));  // the brush's frame
+             return countSince(0, "timeline-pause", {{"file", kScene}, {"frame", held}});
+         },
+         false},
+        {"ribbon button",
+         [this] {
+             toColourPick();
+             toBrush(0);
+             rub(target(0), 250);  // one move short
+             seconds(0.6);         // the brush home again
+             return 0.0;
+         },
+         0, [this] { rub(target(0), 1); }, [this] { touchNow(centre("btn2")); },
+         [] { return countSince(0, "timeline-pause", {{"file", kScene}, {"frame", "820"}}); }, true},
+        {"tick",
+         [this] {
+             toColourPick();
+             toBrush(0);
+             rub(target(0), 251);
+             seconds(0.6);
+             return 0.0;
+         },
+         0,
+         [this] {
+             touchNow(centre("btn2"));
+             frames(1);
+         },
+         [this] { touchNow(centre("grid/tick")); }, [] { return scene()->turnsOf(0); }, true},
+        {"girl 2's box",
+         [&] {
+             toColourPick();
+             toBrush(0);
+             rub(target(0), 251);
+             seconds(0.6);
+             tap("btn2");
+             seconds(0.7);
+             tap("grid/1");
+             return tapNow("grid/tick");
+         },
+         0.5 + 1.25, nullptr, girl2Picks,
+         [] { return effectsSince(0, "sounds/colour-hairs/pick-correct-box.mp3") + effectsSince(0, kWrong); }, true},
+    };
+    for (const Step& s : steps) {
+        start(&GamePlaySceneSeventh::createScene);
+        const double since = s.setUp();
+        if (s.opens)
+            expectAnswersOnceOpened(s.what, s.opens, s.touch, s.answers, s.once);
+        else
+            expectAnswersFromItsMoment(s.what, since, s.delay, s.touch, s.answers, s.once);
+    }
+}
+
+// A turn's tapped steps, each tapped when it opens and again in every frame of the 0.2 s
+// after: the right box pours once and readies the brush once, the ribbon button opens
+// the grid once (told by its sound), the tick brings the card back once and opens the
+// next girl's boxes once, and her right box pours once.
+TEST_F(GamePlaySceneSeventhTest, ATappedStepTappedAgainGivesItsWorkAndTheNextStepOnce) {
+    auto boxOf = [](int c) {
+        return Gives{timelineOf(kScene, "color" + std::to_string(c)), 0,
+                     timelineOf(kScene, "brushAnim" + std::to_string(c))};
+    };
+    auto now = [] { return Trace::instance().now(); };
+    toColourPick();
+    expectGivesOnce("girl 1's box", now(), 0, box(target(0)), boxOf(target(0)), 6);
+    rub(target(0), 251);
+    seconds(0.6);
+    expectGivesOnce("ribbon button", now(), 0, "btn2",
+                    {pauseOf(kScene, 820), 0, soundOf("sounds/sleeping-scene/blanket-drag.mp3")}, 1);
+    seconds(0.7);
+    tap("grid/1");
+    expectGivesOnce("tick", now(), 0, "grid/tick",
+                    {timelineOf("popupScene7.csb", "anim1"), 0, timelineOf(kScene, "handAnim")}, 3,
+                    [] { return scene()->turnsOf(0); });
+    expectGivesOnce("girl 2's box", now(), 0, box(target(1)), boxOf(target(1)), 6);
 }

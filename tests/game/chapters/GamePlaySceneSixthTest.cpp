@@ -1,11 +1,46 @@
 #include "game/chapters/GamePlaySceneSixth.h"
 
+#include <string>
+#include <vector>
+
 #include "game/chapters/HairScenePlay.h"
 
 using namespace eng;
 using testing_support::HairScenePlay;
 
-class GamePlaySceneSixthTest : public HairScenePlay {};
+class GamePlaySceneSixthTest : public HairScenePlay {
+protected:
+    /// The steps a player can hit. The hand shower answers a second after the first voice
+    /// (the gate, which the exit panel keeps closed for the first 3 s, opened by hand:
+    /// this is the step's own moment), the brush 6.3 s after the hand shower, a tool after
+    /// a rubbed one as that one is home (0.5 s), the gel hand 5.33 s after the dropper,
+    /// the last tool 2.33 s after the fourth roller is placed.
+    std::vector<MomentRow> moments() {
+        const double dryerBeats = 0.5 + 1 + 0.83 + 0.83 + 0.5 + 0.83 + 0.5 + 1.3;
+        auto gateOpenedByHand = [this] {
+            SettingsStore::instance().setBool(key::touchState, true);
+            return heard("sounds/back-hairs/speaking/start.mp3")();
+        };
+        const std::string scene = "gamePlayScene6.csb";
+        return {
+            {HairStage::Intro, gateOpenedByHand, 1, "btn1", played("showerWorking"),
+             Gives{timelineOf(scene, "showerWorking"), 1, timelineOf(scene, "btn2Anim")}},
+            {HairStage::HandShower, tapped("btn1"), 5.8 + 0.5, "btn2", paused(320), std::nullopt},
+            // The gel hand comes as she smiles.
+            {HairStage::Brush, rubbedIn("btn2", 250), 0.5, "btn3", played("getWorking"),
+             Gives{timelineOf(scene, "getWorking"), 1, timelineOf("girl2Skeleton.csb", "smile")}},
+            {HairStage::Dropper, tapped("btn3"), 4.83 + 0.5, "gelHand",
+             [] { return effectsSince(0, "sounds/selection.mp3"); }, std::nullopt},
+            {HairStage::GelHand, rubbedIn("gelHand", 255), 0.5, "btn4", played("dryerWorking"),
+             Gives{timelineOf(scene, "dryerWorking"), 1, timelineOf(scene, "magAnim")}},
+            // The grid slides in at once; the pause at its frame stands for it.
+            {HairStage::Dryer, tapped("btn4"), dryerBeats + 1.34 + 0.5 + 0.5 + 1.33 + 1.33, "magazine", paused(1020),
+             Gives{pauseOf(scene, 1020), 0, pauseOf(scene, 1020)}},
+            {HairStage::LastRoller, placed("roller4"), 2.33, "steamerBack", played("steamerCome"),
+             Gives{timelineOf(scene, "steamerCome"), 1, timelineOf("levelUpMenu.csb", "enter")}},
+        };
+    }
+};
 
 TEST_F(GamePlaySceneSixthTest, NextLeadsToChapterSevenSilentlyInEveryState) {
     for (HairStage stage : {HairStage::HandShower, HairStage::Grid}) {
@@ -50,29 +85,12 @@ TEST_F(GamePlaySceneSixthTest, TappedStepsShowHideAndFadeOnTheirStorysTime) {
     });
 }
 
-// The back hair's tools taken up at the moment the step before opens them and a frame
-// before: the brush 6.3 s after the hand shower, the gel hand 5.33 s after the dropper,
-// each roller 2.33 s after the one before it was placed. The early touch takes nothing;
-// the one at the moment picks the tool up (its pause frame of the scene timeline, the
-// gel hand's pick-up sound).
-TEST_F(GamePlaySceneSixthTest, EachToolCanBeTakenAtItsMomentNotAFrameBefore) {
-    auto paused = [this](int frame) {
-        return [this, frame] {
-            return countSince(0, "timeline-pause", {{"file", sceneFile}, {"frame", std::to_string(frame)}});
-        };
-    };
-    playHairUpTo(6, HairStage::HandShower);
-    double since = Trace::instance().now();
-    touchNow(centre("btn1"));
-    frames(1);
-    expectAnswersFromItsMoment("brush", since, 5.8 + 0.5, "btn2", paused(320));
-
-    playHairUpTo(6, HairStage::Dropper);
-    since = Trace::instance().now();
-    touchNow(centre("btn3"));
-    frames(1);
-    expectAnswersFromItsMoment("gel hand", since, 4.83 + 0.5, "gelHand",
-                               [] { return effectsSince(0, "sounds/selection.mp3"); });
+// Every step a player can hit, touched at the moment the step before opens it and a
+// frame before: the early touch does nothing, the one at the moment answers (a tapped
+// tool starts its work, once however often it is tapped in the next 0.2 s; a dragged
+// one is picked up). Each roller is taken 2.33 s after the one before it was placed.
+TEST_F(GamePlaySceneSixthTest, EachStepCanBeHitAtItsMomentNotAFrameBefore) {
+    expectMoments(6, moments());
 
     playHairUpTo(6, HairStage::Grid);
     tap("grid/tick");
@@ -82,11 +100,19 @@ TEST_F(GamePlaySceneSixthTest, EachToolCanBeTakenAtItsMomentNotAFrameBefore) {
     for (int n = 1; n < 4; ++n) {
         const std::size_t from = mark();
         drag("roller" + std::to_string(n), "dummyRect2", 8);
-        const std::size_t placed = find("timeline", {{"anim", "rollerWorking" + std::to_string(n)}}, from);
-        ASSERT_NE(placed, Trace::npos);
+        const std::size_t in = find("timeline", {{"anim", "rollerWorking" + std::to_string(n)}}, from);
+        ASSERT_NE(in, Trace::npos);
         const std::string next = "roller" + std::to_string(n + 1);
-        expectAnswersFromItsMoment(next.c_str(), Trace::instance().events()[placed].t, 2.33, next,
+        expectAnswersFromItsMoment(next.c_str(), Trace::instance().events()[in].t, 2.33, next,
                                    paused(1150 + 50 * n));
         seconds(0.6);
     }
+}
+
+// Every tapped tool tapped at its moment and again in every frame of the 0.2 s after:
+// its animation plays once, its work ends in one completion burst (none for the
+// magazine), and the next step is announced once.
+TEST_F(GamePlaySceneSixthTest, ATappedToolTappedAgainGivesItsWorkAndTheNextStepOnce) {
+    expectTappedRowsGiveOnce(6, moments());
+    expectTickOnce(6);
 }

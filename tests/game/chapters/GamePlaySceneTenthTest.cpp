@@ -11,6 +11,7 @@ namespace {
 
 constexpr const char* kGasPump = "sounds/show-scene/gas-pump.mp3";
 constexpr const char* kPopperSound = "sounds/show-scene/party-poppers.mp3";
+constexpr const char* kCompletion = "sounds/completion.mp3";
 constexpr Vec2 kPieceHome{118.17f, 254.37f};
 
 }  // namespace
@@ -19,6 +20,56 @@ class GamePlaySceneTenthTest : public ShowScenePlay {
 protected:
     static int walks(std::size_t from, const char* anim) {
         return countSince(from, "timeline", {{"file", kScene}, {"anim", anim}});
+    }
+
+    /// A tapped row: what is tapped, when it opens, what it gives.
+    struct Row {
+        const char* what;
+        double delay;  // after the tap of the row before
+        const char* node;
+        Gives gives;
+    };
+    /// The rows from girl 1 to the balloons' button. Girl 1 opens 2 s after the first
+    /// voice; the other delays are the sums of the row before's timed steps. Girl 2 opens
+    /// a second after girl 1's burst, and the second tune 1.33 s after the first's.
+    static const std::vector<Row>& rows() {
+        static const std::vector<Row> all = {
+            {"girl 1", 2, "girl1", {timelineOf(kScene, "girl1Walking"), 1, soundOf(kCompletion)}},
+            {"girl 2", 2 + 6 + 1, "girl2", {timelineOf(kScene, "girl2Walking"), 1, timelineOf(kScene, "btn0Anim")}},
+            {"music player", 2 + 6 + 1 + 1.33, "grid/btn0",
+             {timelineOf(kScene, "btn0Come"), 1, timelineOf("piano.csb", "anim1")}},
+            {"first tune", 1 + 1.33, "piano/btn",
+             {timelineOf("piano.csb", "anim2"), 1, timelineOf("piano.csb", "anim1")}},
+            {"second tune", 5 + 1.33, "piano/btn",
+             {timelineOf("piano.csb", "anim2"), 1, timelineOf(kScene, "btn1Anim")}},
+            {"balloons", 5 + 1.33 + 1.33 + 1.33, "grid/btn1", {timelineOf(kScene, "btn1Come"), 0, soundOf(kHoldIt)}},
+        };
+        return all;
+    }
+    /// The cake 0.5 s after the popper's last move, the one that completed it, and the
+    /// knife 1 s after the cake.
+    static const std::vector<Row>& cakeRows() {
+        static const std::vector<Row> all = {
+            {"cake", 0.5, "grid/btn3", {timelineOf(kScene, "cakeCome"), 0, timelineOf(kScene, "knifeAnim")}},
+            {"knife", 1, "table/knife", {timelineOf(kScene, "cakeCutting"), 0, timelineOf(kScene, "cakeAnim")}},
+        };
+        return all;
+    }
+    /// A fresh scene with the gate (which the exit panel keeps closed for the first 3 s)
+    /// opened by hand, so that girl 1's own moment can be hit: the first voice's time.
+    double firstVoiceWithTheGateOpen() {
+        frames(1);
+        SettingsStore::instance().setBool(key::touchState, true);
+        return timeOf("effect", "path", "sounds/show-scene/speaking/start.mp3");
+    }
+    /// Played up to the popper and swung in: the time of the move that completed it.
+    double popperDone() {
+        playUpTo(Stage::Popper);
+        const std::size_t from = mark();
+        swing(251);
+        const std::size_t done = find("effect", {{"path", kCompletion}}, from);
+        if (done == Trace::npos) ADD_FAILURE() << "the popper was not done";
+        return done == Trace::npos ? 0 : Trace::instance().events()[done].t;
     }
 };
 
@@ -216,32 +267,14 @@ TEST_F(GamePlaySceneTenthTest, EachStepShowsAndHidesItsNodes) {
     }
 }
 
-// The tapped rows, each tapped at the moment the row before it opens it (the gate long
-// open) and a frame before: the early tap does nothing, the one at the moment starts
-// the row, once however often it is tapped in the next 0.2 s. Delays are the sums of
-// the row before's timed steps.
+// The tapped rows, each tapped at the moment the row before it opens it and a frame
+// before: the early tap does nothing, the one at the moment starts the row, once
+// however often it is tapped in the next 0.2 s.
 TEST_F(GamePlaySceneTenthTest, EachTappedRowAnswersAtItsMomentNotAFrameBefore) {
-    playUpTo(Stage::Girl1);
-    struct Row {
-        const char* what;
-        const char* opener;  // the tap of the row before
-        double delay;
-        const char* node;
-        const char* file;  // what the row plays at once
-        const char* anim;
-    } rows[] = {
-        {"girl 2", "girl1", 2 + 6 + 1, "girl2", kScene, "girl2Walking"},
-        {"music player", "girl2", 2 + 6 + 1 + 1.33, "grid/btn0", kScene, "btn0Come"},
-        {"first tune", "grid/btn0", 1 + 1.33, "piano/btn", "piano.csb", "anim2"},
-        {"second tune", "piano/btn", 5 + 1.33, "piano/btn", "piano.csb", "anim2"},
-        {"balloons", "piano/btn", 5 + 1.33 + 1.33 + 1.33, "grid/btn1", kScene, "btn1Come"},
-    };
-    std::string opener = "girl1";
-    double since = Trace::instance().now();
-    touchNow(centre(opener));
-    frames(1);
-    for (const Row& r : rows) {
-        auto answered = [&r] { return countSince(0, "timeline", {{"file", r.file}, {"anim", r.anim}}); };
+    double since = firstVoiceWithTheGateOpen();
+    ASSERT_GE(since, 0);
+    for (const Row& r : rows()) {
+        auto answered = [&r] { return countSince(0, r.gives.answer.type, r.gives.answer.match); };
         since = expectAnswersFromItsMoment(r.what, since, r.delay, r.node, answered, true);
     }
     // The first balloon 1 s after its button; touched, it starts the pump's sound (let go
@@ -263,19 +296,24 @@ TEST_F(GamePlaySceneTenthTest, EachTappedRowAnswersAtItsMomentNotAFrameBefore) {
 }
 
 TEST_F(GamePlaySceneTenthTest, TheCakeTheKnifeAndThePieceAnswerAtTheirMomentNotAFrameBefore) {
-    playUpTo(Stage::Popper);
-    // The cake 0.5 s after the popper's last move, the one that completed it.
-    const std::size_t from = mark();
-    swing(251);
-    const std::size_t done = find("effect", {{"path", "sounds/completion.mp3"}}, from);
-    ASSERT_NE(done, Trace::npos);
-    double since = expectAnswersFromItsMoment(
-        "cake", Trace::instance().events()[done].t, 0.5, "grid/btn3",
-        [] { return countSince(0, "timeline", {{"file", kScene}, {"anim", "cakeCome"}}); }, true);
-    since = expectAnswersFromItsMoment(
-        "knife", since, 1, "table/knife",
-        [] { return countSince(0, "timeline", {{"file", kScene}, {"anim", "cakeCutting"}}); }, true);
+    double since = popperDone();
+    for (const Row& r : cakeRows()) {
+        auto answered = [&r] { return countSince(0, r.gives.answer.type, r.gives.answer.match); };
+        since = expectAnswersFromItsMoment(r.what, since, r.delay, r.node, answered, true);
+    }
+    // The piece 2 s after the knife.
     expectAnswersFromItsMoment("piece", since, 2, "table/piece", [] {
         return countSince(0, "timeline-pause", {{"file", kScene}, {"frame", "870"}});
     });
+}
+
+// Every tapped row tapped at its moment and again in every frame of the 0.2 s after: its
+// animation plays once, its work ends in one completion burst (none for the balloons'
+// button, the cake and the knife), and the next row is announced once.
+TEST_F(GamePlaySceneTenthTest, ATappedRowTappedAgainGivesItsWorkAndTheNextRowOnce) {
+    double since = firstVoiceWithTheGateOpen();
+    for (const Row& r : rows()) since = expectGivesOnce(r.what, since, r.delay, r.node, r.gives, 12);
+    start(&GamePlaySceneTenth::createScene);
+    since = popperDone();
+    for (const Row& r : cakeRows()) since = expectGivesOnce(r.what, since, r.delay, r.node, r.gives, 3);
 }

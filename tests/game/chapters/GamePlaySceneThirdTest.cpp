@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/chapters/GamePlaySceneThird.h"
 #include "engine/events/EventDispatcher.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr const char* kShampooScene = "gamePlayScene3.csb";
 constexpr const char* kPanel = "3rdScenePart2.csb";
+constexpr const char* kGrid = "sounds/shampoo-make/touches-on-grid-buttons.mp3";
 constexpr const char* kInBasket = "sounds/shampoo-make/put-in-basket.mp3";
 constexpr const char* kDrop = "sounds/shampoo-make/drop.mp3";
 constexpr Vec2 kItem1Home{84.3f, 392.19f};
@@ -39,6 +41,31 @@ protected:
             seconds(4.3);
         }
         return waitForAnim(kPanel, "btn1Anim", 12);
+    }
+
+    /// The making steps after the wood, in their order: what is pressed, when it opens
+    /// after the press before, what tells it answered and what it gives.
+    struct MakingStep {
+        const char* node;
+        double delay;
+        const char* effect;  // its own sound
+        const char* anim;    // on the panel timeline, when there is no sound of its own
+        Gives gives;
+    };
+    static const std::vector<MakingStep>& makingSteps() {
+        static const std::vector<MakingStep> all = {
+            {"part2/btn2", 1, kGrid, nullptr, {pauseOf(kPanel, 0), 1, timelineOf(kPanel, "btn3Anim")}},
+            {"part2/btn3", 1, kGrid, nullptr, {timelineOf(kPanel, "fireAnim"), 1, timelineOf(kPanel, "btn4Anim")}},
+            {"part2/btn4", 2.25, kGrid, nullptr,
+             {timelineOf(kPanel, "color1Working"), 1, timelineOf(kPanel, "color2Anim")}},
+            {"part2/greenColor", 3.25, kGrid, nullptr,
+             {timelineOf(kPanel, "color2Working"), 1, timelineOf(kPanel, "spoonAnim")}},
+            {"part2/spoon", 4.25, nullptr, "spoonWorking",
+             {timelineOf(kPanel, "spoonWorking"), 1, timelineOf(kPanel, "shampooAnim")}},
+            {"part2/bottle", 4.25, kGrid, nullptr,
+             {timelineOf(kPanel, "shampooWorking"), 1, timelineOf("levelUpMenu.csb", "enter")}},
+        };
+        return all;
     }
 };
 
@@ -170,27 +197,27 @@ TEST_F(GamePlaySceneThirdTest, EachIngredientCanBeTakenAtItsMomentNotAFrameBefor
 // animation tells that it answered, once.
 TEST_F(GamePlaySceneThirdTest, EachMakingStepAnswersAtItsMomentNotAFrameBefore) {
     ASSERT_TRUE(playToMaking());
-    constexpr const char* kGrid = "sounds/shampoo-make/touches-on-grid-buttons.mp3";
-    struct Step {
-        const char* node;
-        double delay;  // after the press on the step before
-        const char* effect;
-        const char* anim;  // on the panel timeline, when there is no sound of its own
-    } steps[] = {
-        {"part2/btn2", 1, kGrid, nullptr},          {"part2/btn3", 1, kGrid, nullptr},
-        {"part2/btn4", 2.25, kGrid, nullptr},       {"part2/greenColor", 3.25, kGrid, nullptr},
-        {"part2/spoon", 4.25, nullptr, "spoonWorking"}, {"part2/bottle", 4.25, kGrid, nullptr},
-    };
     double since = Trace::instance().now();
     touchNow(centre("part2/btn1"));  // the wood
     frames(1);
-    for (const Step& s : steps) {
-        auto answered = [&s] {
+    for (const MakingStep& s : makingSteps()) {
+        auto answered = [this, &s] {
             return s.effect ? effectsSince(0, s.effect)
                             : countSince(0, "timeline", {{"file", kPanel}, {"anim", s.anim}});
         };
         since = expectAnswersFromItsMoment(s.node, since, s.delay, s.node, answered, true);
     }
+}
+
+// The wood and every making step after it pressed at its moment and again in every
+// frame of the 0.2 s after: its animation (the wood and the bowl: the pause that stops
+// their hint) comes once, its work ends in one completion burst, and the next step's
+// hint plays once.
+TEST_F(GamePlaySceneThirdTest, AMakingStepPressedAgainGivesItsWorkAndTheNextStepOnce) {
+    ASSERT_TRUE(playToMaking());
+    double since = expectGivesOnce("wood", Trace::instance().now(), 0, "part2/btn1",
+                                   {pauseOf(kPanel, 0), 1, timelineOf(kPanel, "btn2Anim")}, 3);
+    for (const MakingStep& s : makingSteps()) since = expectGivesOnce(s.node, since, s.delay, s.node, s.gives, 8);
 }
 
 // After the eighth ingredient the popup comes with "text4" alone.

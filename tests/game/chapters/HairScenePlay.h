@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,12 +97,14 @@ protected:
 
     /// The steps of the two hair chapters (5 and 6), each named after what the scene waits for.
     enum class HairStage {
+        Intro,       // one frame into the scene
         HandShower,  // the shower's hint is on and it answers
         Brush,       // the brush's hint is on
         Dropper,
         GelHand,     // the gel hand shakes at the top
         Dryer,
         Grid,        // the magazine has brought the design grid in
+        LastRoller,  // design 2 combed in, three rollers set, the fourth one's hint is on
         Steamer,     // design 2 combed in, the four rollers set, the steamer's hand shakes
     };
     /// A fresh scene 5 or 6 played up to `stage`.
@@ -110,6 +114,7 @@ protected:
             start<GamePlaySceneFifth>();
         else
             start<GamePlaySceneSixth>();
+        if (stage == HairStage::Intro) return;
         ASSERT_TRUE(waitForHint("btn1Anim", 12, 0));
         seconds(3.2);  // the exit panel keeps the gate closed for 3 s, and scene 6 answers a second after its hint
         if (stage == HairStage::HandShower) return;
@@ -140,6 +145,7 @@ protected:
         tap("grid/tick");
         ASSERT_TRUE(waitForHint("combAnim", 1, from));
         for (int n = 0; n <= 4; ++n) {
+            if (n == 4 && stage == HairStage::LastRoller) return;
             from = mark();
             if (n == 0)
                 rub("comb", "dummyRect2", 255);
@@ -170,6 +176,98 @@ protected:
             playHairUpTo(scene, step.stage);
             expectAlong(tapAt(step.tool), step.seen, step.faded);
         }
+    }
+
+    /// What opens a step, answering the game time its delay counts from.
+    using Opener = std::function<double()>;
+    /// A tap on `path`, between two frames.
+    Opener tapped(const char* path) {
+        return [this, path] {
+            const double t = eng::Trace::instance().now();
+            touchNow(centre(path));
+            frames(1);
+            return t;
+        };
+    }
+    /// `tool` rubbed on the hair until it is done: the time of its completion burst.
+    Opener rubbedIn(const char* tool, int moves) {
+        return [this, tool, moves] {
+            const std::size_t from = mark();
+            rub(tool, "dummyRect2", moves);
+            const std::size_t done = find("effect", {{"path", "sounds/completion.mp3"}}, from);
+            if (done == eng::Trace::npos) ADD_FAILURE() << tool << " was not done";
+            return done == eng::Trace::npos ? eng::Trace::instance().now() : timeOf(done);
+        };
+    }
+    /// `roller` carried onto the hair: the time it was placed (the girl smiles).
+    Opener placed(const char* roller) {
+        return [this, roller] {
+            const std::size_t from = mark();
+            drag(roller, "dummyRect2", 8);
+            const std::size_t smile = find("timeline", {{"anim", "smile"}}, from);
+            if (smile == eng::Trace::npos) ADD_FAILURE() << roller << " was not placed";
+            return smile == eng::Trace::npos ? eng::Trace::instance().now() : timeOf(smile);
+        };
+    }
+    /// The scene's first voice, which starts its intro: the time it was heard.
+    Opener heard(const char* voice) {
+        return [voice] {
+            const double t = timeOf("effect", "path", voice);
+            if (t < 0) ADD_FAILURE() << "no " << voice;
+            return t;
+        };
+    }
+    /// A step of chapter 5 or 6 that opens `delay` seconds after `open`, played in a
+    /// fresh scene from `stage`; `answers` counts what it does when it answers. A tapped
+    /// step gives something (`gives`): it answers once however often it is touched in the
+    /// next 0.2 s.
+    struct MomentRow {
+        HairStage stage;
+        Opener open;
+        double delay;
+        const char* tool;
+        std::function<int()> answers;
+        std::optional<Gives> gives;  // none for a dragged tool
+    };
+    /// Each row touched a frame before its moment and at it.
+    void expectMoments(int scene, const std::vector<MomentRow>& rows) {
+        for (const MomentRow& r : rows) {
+            SCOPED_TRACE(r.tool);
+            playHairUpTo(scene, r.stage);
+            const double since = r.open();
+            expectAnswersFromItsMoment(r.tool, since, r.delay, r.tool, r.answers, r.gives.has_value());
+        }
+    }
+    /// Each tapped row touched at its moment and again in every frame of the 0.2 s after:
+    /// it gives its answer, its completions and the next step once.
+    void expectTappedRowsGiveOnce(int scene, const std::vector<MomentRow>& rows) {
+        for (const MomentRow& r : rows) {
+            if (!r.gives) continue;
+            SCOPED_TRACE(r.tool);
+            playHairUpTo(scene, r.stage);
+            const double since = r.open();
+            expectGivesOnce(r.tool, since, r.delay, r.tool, *r.gives, 14, r.answers);
+        }
+    }
+    /// The design grid's tick, tapped with the grid in and again in every frame of the
+    /// 0.2 s after, where the finger first came down: the grid leaves once (one move on
+    /// it) and the comb is pointed out once, 0.75 s later.
+    void expectTickOnce(int scene) {
+        playHairUpTo(scene, HairStage::Grid);
+        const eng::Vec2 at = centre("grid/tick");
+        expectGivesOnce(
+            "tick", eng::Trace::instance().now(), 0, [at] { touchNow(at); },
+            {timelineOf(sceneFile, "combAnim"), 0, timelineOf(sceneFile, "combAnim")}, 2,
+            [] { return static_cast<int>(node("grid")->getNumberOfRunningActions()); });
+    }
+    /// How often the scene timeline has played `anim`, or paused at `frame`.
+    std::function<int()> played(const char* anim) {
+        return [this, anim] { return countSince(0, "timeline", {{"file", sceneFile}, {"anim", anim}}); };
+    }
+    std::function<int()> paused(int frame) {
+        return [this, frame] {
+            return countSince(0, "timeline-pause", {{"file", sceneFile}, {"frame", std::to_string(frame)}});
+        };
     }
 
     std::string sceneFile;  ///< the chapter's main file, whose timeline plays the hints

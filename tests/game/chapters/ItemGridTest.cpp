@@ -317,6 +317,24 @@ TEST_F(ItemGridTest, TheOtherSwapButtonAnswersHalfASecondAfterASwapNotAFrameBefo
     }
 }
 
+// A swap tapped and tapped again in every frame of the 0.2 s after, then the swap back
+// the same way 0.5 s later, in the makeup and the dress-up scene: each button plays its
+// animation once and brings the other girl's category buttons once.
+TEST_F(ItemGridTest, ASwapTappedAgainSwapsOnceAndShowsTheOtherGirlsButtonsOnce) {
+    for (int scene : {8, 9}) {
+        SCOPED_TRACE(scene);
+        eng::Director::instance().reset();
+        if (scene == 8)
+            makeup();
+        else
+            dressUp();
+        const Gives toGirl2 = {timelineOf("replaceBtn2.csb", "anim"), 0, {"timeline", {{"anim", "btn2Anim"}}}};
+        const double since = expectGivesOnce("swap", eng::Trace::instance().now(), 0, "replaceBtn2", toGirl2, 1);
+        expectGivesOnce("swap back", since, 0.5, "replaceBtn1",
+                        {timelineOf("replaceBtn1.csb", "anim"), 0, {"timeline", {{"anim", "btn1Anim"}}}}, 1);
+    }
+}
+
 // Every item of the categories with a second target, for both girls in both chapters:
 // picking item n gives the second target its n-th picture, and picking in any other
 // category leaves it as it is.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -318,4 +319,74 @@ TEST_F(SleepingSceneStepsTest, EachStepAnswersAtItsMomentNotAFrameBefore) {
     touchNow(centre("grid/crossBtn"));
     frames(1);
     expectAnswersFromItsMoment("puzzle button", since, 1, "btn3", plays("fairyPuzzleCome"), true);
+}
+
+// Every tapped step touched when it opens and again in every frame of the 0.2 s after,
+// where the finger first came down: what it does comes once, and the step after it
+// opens once. The girls are tapped 3 s after their blanket is laid, the pattern button
+// 1 s after girl 2, the cross once the panel is in, the puzzle button 1 s after the
+// cross; the stick and colour buttons when their hint is on, a colour and a style once
+// their panel is in. A panel that opens at once is told by its own sound; a colour and
+// a style, which have no animation, by the panels' moves (one each) and the brush's
+// bobbing (one).
+TEST_F(SleepingSceneStepsTest, ATappedStepTappedAgainGivesItsWorkAndTheNextStepOnce) {
+    constexpr const char* kInPlace = "sounds/sleeping-scene/drag-items-on-place.mp3";
+    constexpr const char* kColour = "sounds/sleeping-scene/colour-of-blanket.mp3";
+    auto laid = [this](const char* blanket, const char* bed, const char* anim) {
+        const std::size_t from = mark();
+        drag(blanket, bed);
+        const std::size_t at = find("timeline", {{"file", kScene}, {"anim", anim}}, from);
+        EXPECT_NE(at, Trace::npos);
+        return at == Trace::npos ? -1.0 : Trace::instance().events()[at].t;
+    };
+    auto now = [] { return Trace::instance().now(); };
+    auto moves = [](const char* path) {
+        return [path] { return static_cast<int>(node(path)->getNumberOfRunningActions()); };
+    };
+    struct Step {
+        const char* what;
+        Stage stage;                  // a fresh scene played up to it first, unless it follows on
+        std::function<double()> open;  // answers the time its delay counts from; none: the answer before
+        double delay;
+        const char* node;
+        Gives gives;
+        std::function<int()> answers;  // what it does at once, where its answer in the trace is not
+    };
+    const std::vector<Step> steps = {
+        {"girl 1", Stage::FirstBlanket, [&] { return laid("workingBlanket", "blanket0", "blanketAnim"); }, 3, "girl1",
+         {soundOf(kInPlace), 0, timelineOf(kScene, "hand2Anim")}, nullptr},
+        {"girl 2", Stage::Intro, [&] { return laid("workingBlanket2", "blanket1", "blanket2Anim"); }, 3, "girl2",
+         {soundOf(kInPlace), 0, timelineOf(kScene, "btn2Anim")}, nullptr},
+        {"pattern button", Stage::Intro, nullptr, 1, "btn2",
+         {timelineOf(kScene, "gridCome"), 0, soundOf("sounds/popups-sound/popup-come.mp3")}, nullptr},
+        {"cross", Stage::Intro, nullptr, 0.7, "grid/crossBtn",
+         {timelineOf(kScene, "gridBack"), 0, timelineOf(kScene, "btn3Anim")}, nullptr},
+        {"puzzle button", Stage::Intro, nullptr, 1, "btn3",
+         {timelineOf(kScene, "fairyPuzzleCome"), 0, timelineOf("fairyPuzzle.csb", "btn1Anim")}, nullptr},
+        {"stick button", Stage::StickButton, now, 0, "btn4",
+         {timelineOf("magicStick.csb", "anim1"), 0, timelineOf("magicStick.csb", "btn1Anim")}, nullptr},
+        {"colour button", Stage::ColourButton, now, 0, "btn5",
+         {timelineOf(kScene, "colorGridCome"), 0, soundOf(kColour)}, nullptr},
+        {"colour", Stage::ColourPanel, now, 0, "colorGrid/2", {soundOf(kColour), 0, soundOf(kColour)},
+         moves("colorGrid")},
+        {"style", Stage::StylePanel, now, 0, "styleGrid/1",
+         {soundOf("sounds/sleeping-scene/speaking/when-do-painting (1).mp3"), 0,
+          soundOf("sounds/sleeping-scene/speaking/when-do-painting (1).mp3")},
+         moves("redBrush")},
+    };
+    double since = 0;
+    for (const Step& s : steps) {
+        if (s.stage != Stage::Intro) {
+            start();
+            playUpTo(s.stage);
+        }
+        if (s.open) since = s.open();
+        // Where the node is drawn when it is first touched, and then the same spot.
+        std::optional<Vec2> at;
+        auto touch = [&at, &s] {
+            if (!at) at = centre(s.node);
+            touchNow(*at);
+        };
+        since = expectGivesOnce(s.what, since, s.delay, touch, s.gives, 3, s.answers);
+    }
 }
