@@ -170,7 +170,7 @@ protected:
     double expectGivesOnce(const char* what, double since, double delay, const std::string& path,
                            const Gives& gives, double seconds, std::function<int()> answers = {}) {
         return expectGivesOnce(
-            what, since, delay, [this, path] { touchNow(centre(path)); }, gives, seconds, std::move(answers));
+            what, since, delay, [path] { touchNow(centre(path)); }, gives, seconds, std::move(answers));
     }
 
     /// Down on `from`, `moves` even steps onto `to`, up there.

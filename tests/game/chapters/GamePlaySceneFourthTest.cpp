@@ -101,7 +101,7 @@ protected:
     }
     /// What a tool does at once when it answers: its animation, or the style choice's tick.
     std::function<int()> answers(const TappedTool& t) {
-        if (t.node == std::string("magW/girl2")) return [this] { return node("magW/tick")->isVisible() ? 1 : 0; };
+        if (t.node == std::string("magW/girl2")) return [] { return node("magW/tick")->isVisible() ? 1 : 0; };
         return [&t] { return countSince(0, t.gives.answer.type, t.gives.answer.match); };
     }
     /// A fresh scene played through every tapped tool, each touched by `tapTool` from the

@@ -206,7 +206,7 @@ TEST_F(GamePlaySceneSeventhTest, NextLeadsToTheMakeupSceneSilentlyInEveryPhase) 
 // tapped in the next 0.2 s).
 TEST_F(GamePlaySceneSeventhTest, EachStepOfATurnAnswersAtItsMomentNotAFrameBefore) {
     // Her colour is drawn as her turn is set up: until then every box is tried.
-    auto girl2Picks = [this] {
+    auto girl2Picks = [] {
         if (target(1) >= 0) {
             touchNow(centre(box(target(1))));
             return;
@@ -234,7 +234,7 @@ TEST_F(GamePlaySceneSeventhTest, EachStepOfATurnAnswersAtItsMomentNotAFrameBefor
              toColourPick();
              return tapNow(box(target(0)));
          },
-         2.16 + 2.5, nullptr, [this] { touchNow(centre(brush(target(0)))); },
+         2.16 + 2.5, nullptr, [] { touchNow(centre(brush(target(0)))); },
          [] {
              const std::string held = std::to_string(250 * (target(0) + 1));  // the brush's frame
              return countSince(0, "timeline-pause", {{"file", kScene}, {"frame", held}});
@@ -248,7 +248,7 @@ TEST_F(GamePlaySceneSeventhTest, EachStepOfATurnAnswersAtItsMomentNotAFrameBefor
              seconds(0.6);         // the brush home again
              return 0.0;
          },
-         0, [this] { rub(target(0), 1); }, [this] { touchNow(centre("btn2")); },
+         0, [this] { rub(target(0), 1); }, [] { touchNow(centre("btn2")); },
          [] { return countSince(0, "timeline-pause", {{"file", kScene}, {"frame", "820"}}); }, true},
         {"tick",
          [this] {
@@ -263,7 +263,7 @@ TEST_F(GamePlaySceneSeventhTest, EachStepOfATurnAnswersAtItsMomentNotAFrameBefor
              touchNow(centre("btn2"));
              frames(1);
          },
-         [this] { touchNow(centre("grid/tick")); }, [] { return scene()->turnsOf(0); }, true},
+         [] { touchNow(centre("grid/tick")); }, [] { return scene()->turnsOf(0); }, true},
         {"girl 2's box",
          [&] {
              toColourPick();

@@ -201,7 +201,7 @@ TEST_F(GamePlaySceneThirdTest, EachMakingStepAnswersAtItsMomentNotAFrameBefore) 
     touchNow(centre("part2/btn1"));  // the wood
     frames(1);
     for (const MakingStep& s : makingSteps()) {
-        auto answered = [this, &s] {
+        auto answered = [&s] {
             return s.effect ? effectsSince(0, s.effect)
                             : countSince(0, "timeline", {{"file", kPanel}, {"anim", s.anim}});
         };
