@@ -1,7 +1,7 @@
 // The soak: the whole game played three times over in one headless process (the way
 // in, then chapters 1 to 10 chained by their next buttons, home to the map, again),
 // its resident memory taken at the end of each round. Nothing may grow while the game
-// runs: after the third round it stays within 2 MB of the first.
+// runs: no round adds to the one before it as a leak would (see the end).
 //
 // The script is put together from the chapters' own playthrough scripts, so it follows
 // whatever they follow; pictures and dumps are left out.
