@@ -42,8 +42,7 @@ int AtomicFile::makeTemporary(const std::string& path, std::string& temp, std::s
     return fd;
 }
 
-std::FILE* AtomicFile::create(const std::string& path, std::string& why) {
-    std::string temp;
+std::FILE* AtomicFile::openTemporary(const std::string& path, std::string& temp, std::string& why) {
     const int fd = makeTemporary(path, temp, why);
     if (fd < 0) return nullptr;
     std::FILE* out = ::fdopen(fd, "wb");
@@ -51,8 +50,14 @@ std::FILE* AtomicFile::create(const std::string& path, std::string& why) {
         why = std::strerror(errno);
         ::close(fd);
         ::unlink(temp.c_str());
-        return nullptr;
     }
+    return out;
+}
+
+std::FILE* AtomicFile::create(const std::string& path, std::string& why) {
+    std::string temp;
+    std::FILE* out = openTemporary(path, temp, why);
+    if (!out) return nullptr;
     if (std::rename(temp.c_str(), path.c_str()) != 0) {
         why = std::strerror(errno);
         std::fclose(out);
@@ -64,15 +69,8 @@ std::FILE* AtomicFile::create(const std::string& path, std::string& why) {
 
 bool AtomicFile::write(const std::string& path, const Fill& fill, std::string& why, Sync sync) {
     std::string temp;
-    const int fd = makeTemporary(path, temp, why);
-    if (fd < 0) return false;
-    std::FILE* out = ::fdopen(fd, "wb");
-    if (!out) {
-        why = std::strerror(errno);
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return false;
-    }
+    std::FILE* out = openTemporary(path, temp, why);
+    if (!out) return false;
     bool ok = fill(out, why);
     if (ok && (std::fflush(out) != 0 || std::ferror(out) || (sync == Sync::Disk && ::fsync(::fileno(out)) != 0))) {
         why = std::strerror(errno);

@@ -31,4 +31,6 @@ public:
 private:
     /// The open temporary file (its name in `temp`), or -1 with the reason.
     static int makeTemporary(const std::string& path, std::string& temp, std::string& why);
+    /// The same opened for writing, or nullptr with the reason (nothing left behind).
+    static std::FILE* openTemporary(const std::string& path, std::string& temp, std::string& why);
 };
