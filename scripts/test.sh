@@ -10,6 +10,10 @@ jobs=$(nproc)
 # No single test may hold the run up: one that hangs fails after five minutes.
 limit=300
 
+# The Android project is not built here (no SDK, NDK or network): it is held against
+# the native code instead, in a second (android/, docs/android.md).
+python3 scripts/android-check.py
+
 # Tests on, whatever an earlier scripts/play.sh left in the build's cache.
 scripts/build.sh build -DBRAIDORA_TESTS=ON
 (cd build && ctest --output-on-failure -j "$jobs" --timeout "$limit")

@@ -4,10 +4,11 @@ import java.util.ArrayList;
 import java.util.List;
 
 /**
- * The tests' stand-in for the Android side of the message bridge: the class, method
- * names and signatures the game library calls, keeping every text it is given.
+ * The tests' Java side of the message bridge: takes the game's messages through the
+ * app's AndroidNDKHelper, keeping every text, and can misbehave as a faulty Android
+ * handler would.
  */
-public class AndroidNDKHelper {
+final class RecordingSide {
     static final List<String> received = new ArrayList<>();
 
     /** A message of this name makes the handler throw, as a faulty Android handler would. */
@@ -17,15 +18,23 @@ public class AndroidNDKHelper {
     static String answerTo;
     static String answer;
 
-    static native void CPPNativeCallHandler(String json);
+    private RecordingSide() {}
 
-    static void RecieveCppMessage(String s) {
+    /** Makes this the receiver of the game's messages, with nothing received yet. */
+    static void install() {
+        received.clear();
+        answerTo = null;
+        answer = null;
+        AndroidNDKHelper.setReceiver(RecordingSide::take);
+    }
+
+    private static void take(String s) {
         received.add(s);
         if (s.contains("\"calling_method_name\":\"" + THROWING + "\"")) {
             throw new IllegalStateException("handler failed");
         }
         if (answerTo != null && s.contains("\"calling_method_name\":\"" + answerTo + "\"")) {
-            CPPNativeCallHandler(answer);
+            AndroidNDKHelper.CPPNativeCallHandler(answer);
         }
     }
 
