@@ -36,11 +36,13 @@ for abi in "$@"; do
   rm -rf "$prefix" "$work"
   mkdir -p "$prefix" "$work"
   # Every library for one ABI and API level, found only inside the NDK's sysroot and
-  # this prefix. Old minimums in some of the projects' CMake files are accepted.
+  # this prefix. Old minimums in some of the projects' CMake files are accepted. One C++
+  # runtime for the whole app (SDL has C++ parts too): the NDK's shared one, which the
+  # Android plugin packs.
   common=(-DCMAKE_TOOLCHAIN_FILE="$ndk/build/cmake/android.toolchain.cmake" -DANDROID_ABI="$abi"
           -DANDROID_PLATFORM="android-$min_sdk" -DCMAKE_BUILD_TYPE=Release
           -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix"
-          -DCMAKE_POLICY_VERSION_MINIMUM=3.5 -DCMAKE_POSITION_INDEPENDENT_CODE=ON)
+          -DCMAKE_POLICY_VERSION_MINIMUM=3.5 -DCMAKE_POSITION_INDEPENDENT_CODE=ON -DANDROID_STL=c++_shared)
   build() {  # name, then its own options
     local name=$1
     shift
@@ -58,7 +60,16 @@ for abi in "$@"; do
         -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF
   build SDL2_mixer -DBUILD_SHARED_LIBS=ON -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_MP3=ON \
         -DSDL2MIXER_MP3_MINIMP3=ON -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_FLAC=OFF \
-        -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_WAVPACK=OFF
+        -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_GME=OFF
+  # zlib is the NDK's own; a pkg-config file names it for the libraries that ask for it.
+  mkdir -p "$prefix/lib/pkgconfig"
+  cat >"$prefix/lib/pkgconfig/zlib.pc" <<EOF
+Name: zlib
+Description: the NDK's zlib
+Version: 1.2
+Libs: -lz
+Cflags:
+EOF
   build jansson -DJANSSON_BUILD_SHARED_LIBS=OFF -DJANSSON_BUILD_DOCS=OFF -DJANSSON_EXAMPLES=OFF \
         -DJANSSON_WITHOUT_TESTS=ON
   build libpng -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_TOOLS=OFF -DPNG_EXECUTABLES=OFF
@@ -81,7 +92,6 @@ install(TARGETS sqlite3 ARCHIVE DESTINATION lib)
 install(FILES "$src/sqlite/sqlite3.h" "$src/sqlite/sqlite3ext.h" DESTINATION include)
 EOF
   build sqlite-project
-  mkdir -p "$prefix/lib/pkgconfig"
   sqlite_version=$(awk '$1 == "sqlite" { print $2 }' "$android/deps.txt")
   cat >"$prefix/lib/pkgconfig/sqlite3.pc" <<EOF
 prefix=$prefix
@@ -97,12 +107,30 @@ EOF
   # The static libraries' own needs (curl's TLS library, libpng's zlib) are private in
   # their pkg-config files, which the game's build does not ask for: made public here.
   for pc in "$prefix"/lib/pkgconfig/*.pc; do
-    private=$(sed -n 's/^Libs\.private:[[:space:]]*//p' "$pc")
-    [ -n "$private" ] || continue
-    awk -v extra="$private" '/^Libs:/ { print $0 " " extra; next } /^Libs\.private:/ { next } { print }' \
-      "$pc" >"$pc.new"
+    awk '
+      /^Libs\.private:/ { sub(/^Libs\.private:[ \t]*/, ""); libs_private = libs_private " " $0; next }
+      /^Requires\.private:/ { sub(/^Requires\.private:[ \t]*/, ""); req_private = req_private " " $0; next }
+      { lines[++n] = $0 }
+      END {
+        for (i = 1; i <= n; i++) {
+          line = lines[i]
+          if (line ~ /^Libs:/) line = line libs_private
+          if (line ~ /^Requires:/ && req_private != "") {
+            line = line (line ~ /:[ \t]*$/ ? "" : ",") req_private
+            req_done = 1
+          }
+          print line
+        }
+        if (!req_done && req_private != "") print "Requires:" req_private
+      }' "$pc" >"$pc.new"
     mv "$pc.new" "$pc"
   done
+  # What the game's build asks pkg-config for must all be there now, for this ABI alone.
+  if ! found=$(PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH="" \
+               pkg-config --libs jansson sqlite3 libcurl libpng sdl2 SDL2_image SDL2_mixer 2>&1); then
+    echo "$abi: not every library built is found by pkg-config in $prefix: $found" >&2
+    exit 1
+  fi
 
   mkdir -p "$android/build/deps/jniLibs/$abi"
   for lib in SDL2 SDL2_image SDL2_mixer; do
