@@ -332,7 +332,9 @@ def check_deps(ck):
         if not path.is_file():
             continue
         rel = path.relative_to(ck.root).as_posix()
-        if rel.startswith("android/build/") or rel.startswith("android/app/build/") or rel in CHECKSUM_FILES:
+        # What Gradle, Android Studio and the fetch script make is not the project's.
+        made = any(part.startswith(".") or part == "build" for part in Path(rel).parts[1:-1])
+        if made or rel in CHECKSUM_FILES:
             continue
         try:
             body = path.read_text(encoding="utf-8")
