@@ -15,7 +15,8 @@ from pathlib import Path
 
 REPO = Path(__file__).resolve().parents[2]
 HOOK = REPO / "android/app/braidora-android.cmake"
-MODULES = ["jansson", "sqlite3", "libcurl"]
+# Every module the phone build asks pkg-config for (the SDL platform layer's too).
+MODULES = ["jansson", "sqlite3", "libcurl", "sdl2", "SDL2_image", "SDL2_mixer", "libpng", "zlib"]
 failures = 0
 passed = 0
 
@@ -65,7 +66,7 @@ def main():
         check(f"{apk}/libbraidora_jni.so" in text, "the app's library is linked into the plugin's folder", text)
 
         tmp = Path(t) / "missing"
-        code, out, _ = configure(tmp, deps_folder(tmp, ["jansson", "sqlite3"]))
+        code, out, _ = configure(tmp, deps_folder(tmp, [m for m in MODULES if m != "libcurl"]))
         check(code != 0 and "libcurl" in out,
               "a library missing from the ABI's folder fails, though this machine has it", out)
 
