@@ -250,6 +250,8 @@ def check_jni(ck, java):
     bound = set()
     for symbol, (rel, result, params) in exported.items():
         class_name, method = jni_unmangle(symbol[len("Java_"):])
+        if class_name.startswith("org.libsdl."):
+            continue  # SDL's own classes, from its release: SDL's code answers for them
         cls = java.get(class_name)
         if not cls:
             ck.fail(f"{rel}: {symbol} is for the Java class {class_name}, which android/ does not have")
@@ -348,6 +350,19 @@ def check_deps(ck):
     return names
 
 
+def note_platform_layer(ck):
+    """What the phone build's platform layer brings, said (not failed) while it is not there."""
+    if not re.search(r"option\(\s*BRAIDORA_ANDROID\b", ck.read("CMakeLists.txt")):
+        ck.notes.append("the root CMakeLists.txt has no BRAIDORA_ANDROID option yet: the phone build is the plain "
+                        "cross build of the library")
+    # SDL's headers turn a main() into SDL_main on Android.
+    def has_entry(text):
+        return re.search(r"\bSDL_main\s*\(", text) or (
+            re.search(r"#\s*include\s*[<\"](SDL2/)?SDL(_main)?\.h[>\"]", text) and re.search(r"\bint\s+main\s*\(", text))
+    if not any(has_entry(text) for rel, text in native_sources(ck) if not rel.startswith("hosts/desktop/")):
+        ck.notes.append("no SDL_main outside the desktop host yet: SDL's activity calls it in the last library it loads")
+
+
 def check_build_files(ck, gradle):
     path = re.search(r"path\s+\"\$\{projectRoot\}/CMakeLists.txt\"", gradle)
     if not path or not (ck.root / "CMakeLists.txt").is_file():
@@ -376,6 +391,7 @@ def run(root):
     check_jni(ck, java)
     deps = check_deps(ck)
     check_build_files(ck, gradle)
+    note_platform_layer(ck)
     for note in ck.notes:
         print(f"android check: note: {note}")
     for p in ck.problems:
