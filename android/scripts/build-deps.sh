@@ -34,7 +34,10 @@ for abi in "$@"; do
   stamp=$prefix/.built
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$stamp_text" ]; then continue; fi
   rm -rf "$prefix" "$work"
-  mkdir -p "$prefix" "$work"
+  mkdir -p "$prefix/lib/pkgconfig" "$work"
+  # A library that asks pkg-config for another (curl for mbed TLS) finds this ABI's alone,
+  # never the build machine's.
+  export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH=""
   # Every library for one ABI and API level, found only inside the NDK's sysroot and
   # this prefix. Old minimums in some of the projects' CMake files are accepted. One C++
   # runtime for the whole app (SDL has C++ parts too): the NDK's shared one, which the
@@ -62,7 +65,6 @@ for abi in "$@"; do
         -DSDL2MIXER_MP3_MINIMP3=ON -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_FLAC=OFF \
         -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_GME=OFF
   # zlib is the NDK's own; a pkg-config file names it for the libraries that ask for it.
-  mkdir -p "$prefix/lib/pkgconfig"
   cat >"$prefix/lib/pkgconfig/zlib.pc" <<EOF
 Name: zlib
 Description: the NDK's zlib
@@ -126,8 +128,7 @@ EOF
     mv "$pc.new" "$pc"
   done
   # What the game's build asks pkg-config for must all be there now, for this ABI alone.
-  if ! found=$(PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH="" \
-               pkg-config --libs jansson sqlite3 libcurl libpng sdl2 SDL2_image SDL2_mixer 2>&1); then
+  if ! found=$(pkg-config --libs jansson sqlite3 libcurl libpng sdl2 SDL2_image SDL2_mixer 2>&1); then
     echo "$abi: not every library built is found by pkg-config in $prefix: $found" >&2
     exit 1
   fi
