@@ -29,6 +29,7 @@
 #include "game/promo/Promotion.h"
 #include "hosts/desktop/AndroidSide.h"
 #include "hosts/desktop/AtomicFile.h"
+#include "hosts/desktop/AudioOut.h"
 #include "hosts/desktop/FailureWatch.h"
 #include "hosts/desktop/FrameWriter.h"
 #include "hosts/desktop/HostCapture.h"
@@ -128,7 +129,8 @@ int Host::launch() {
     // No output may replace the very script being played.
     using Output = std::pair<const char*, const std::string*>;
     for (auto [option, path] : {Output{"--trace", &options_.trace}, Output{"--trace-events", &options_.traceEvents},
-                                Output{"--record", &options_.record}, Output{"--lookups", &lookups}}) {
+                                Output{"--record", &options_.record}, Output{"--lookups", &lookups},
+                                Output{"--audio-out", &options_.audioOut}}) {
         std::error_code same;
         if (!path->empty() && !options_.script.empty() && fs::equivalent(*path, options_.script, same)) {
             std::fprintf(stderr, "%s %s is the script being played\n", option, path->c_str());
@@ -215,6 +217,15 @@ int Host::launch() {
             }
         }
         target = offscreen_->renderer();
+        if (!options_.audioOut.empty()) {
+            std::unique_ptr<MixerAudio> mixer;
+            audioOut_ = AudioOut::open(options_.audioOut, mixer, why);
+            if (!audioOut_) {
+                std::fprintf(stderr, "audio out %s cannot be made: %s\n", options_.audioOut.c_str(), why.c_str());
+                return 2;
+            }
+            eng::Audio::instance().setBackend(std::move(mixer));
+        }
     } else {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             std::fprintf(stderr, "cannot open a window (%s); try --headless\n", SDL_GetError());
@@ -456,6 +467,10 @@ int Host::loop() {
         if (!window_ && director.isAnimating() && director.holdForTransfers(kLongestNetworkHold))
             std::fprintf(stderr, "a transfer still runs after %g s; the game goes on without it\n",
                          kLongestNetworkHold);
+        // The frame that ends here began with the last step: what it, the input, the
+        // script and the Android side have started since (all at this frame's time) is
+        // its sound. Launch's sounds are frame 0's.
+        if (audioOut_) audioOut_->mixThrough(eng::Clock::frame());
         if (director.isAnimating()) director.step();
         trace_.flush();
         if (traceEvents_) traceEvents_->update();
@@ -648,7 +663,12 @@ void Host::shutdown() {
         eng::ScreenCapture::instance().setBackend(nullptr);
         capture_ = nullptr;
     }
+    if (audioOut_) {
+        audioOut_->mixThrough(eng::Clock::frame());  // the last frame, however the run ended
+        audioOut_->close();
+    }
     eng::Audio::instance().setBackend(nullptr);
+    audioOut_.reset();
     player_.reset();
     monkey_.reset();
     // The bridge outlives the host: it must not call into a stand-in that is gone.
