@@ -41,6 +41,7 @@
 #include "hosts/desktop/Relaunch.h"
 #include "hosts/desktop/Renderer.h"
 #include "hosts/desktop/ScriptPlayer.h"
+#include "hosts/desktop/SdlFileReader.h"
 #include "hosts/desktop/TraceEventsFile.h"
 #ifdef BRAIDORA_INSPECTOR
 #include "hosts/desktop/inspector/Inspector.h"
@@ -63,7 +64,15 @@ std::string gameDataNextToProgram() {
     return (exe.parent_path() / ".." / "assets").lexically_normal().string();
 }
 
+// The app's private storage: SDL's preference folder, made if missing (on the desktop
+// $XDG_DATA_HOME/braidora or ~/.local/share/braidora, on a phone the app's internal
+// storage). Where SDL cannot make it, the same place by hand, for the log line.
 std::string userDataFolder() {
+    if (char* pref = SDL_GetPrefPath("", "braidora")) {
+        std::string dir = pref;
+        SDL_free(pref);
+        return dir;
+    }
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/braidora";
     if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/braidora";
     return "braidora-data";
@@ -83,7 +92,8 @@ int Host::run() {
 }
 
 bool Host::writableFolder() {
-    std::string dir = options_.writable.empty() ? userDataFolder() : options_.writable;
+    const bool named = !options_.writable.empty();
+    std::string dir = named ? options_.writable : userDataFolder();
     std::error_code ec;
     // The game hands paths below this folder to lookups that take a relative path as
     // one inside the game data; made absolute, a capture is found where it was written.
@@ -92,15 +102,19 @@ bool Host::writableFolder() {
     if (ec) eng::log("writable folder %s cannot be made (%s)", dir.c_str(), ec.message().c_str());
     auto& files = eng::FileUtils::instance();
     files.setWritablePath(dir);
-    // On a phone the game plays on with its settings in memory (the store's log line
-    // says so); here the player named the folder, and would lose every setting of
-    // every run without noticing.
-    if (!eng::SettingsStore::instance().open(files.writablePath() + "settings.db")) {
-        std::fprintf(stderr, "the settings cannot be kept in the writable folder %s: the store does not open there\n",
-                     dir.c_str());
-        return false;
+    if (eng::SettingsStore::instance().open(files.writablePath() + "settings.db")) return true;
+    // In the app's own storage, as on a phone, the game plays on with its settings in
+    // memory for the session (the store's log line says so too); a folder the player
+    // named is one they expect to find the settings in, and every run would lose them
+    // without their noticing.
+    if (!named) {
+        eng::log("the app's storage %s cannot be written: settings are kept in memory for this session",
+                 dir.c_str());
+        return true;
     }
-    return true;
+    std::fprintf(stderr, "the settings cannot be kept in the writable folder %s: the store does not open there\n",
+                 dir.c_str());
+    return false;
 }
 
 int Host::launch() {
@@ -193,7 +207,9 @@ int Host::launch() {
     }
 
     if (!writableFolder()) return 2;
-    eng::FileUtils::instance().setDefaultRoot(options_.assets.empty() ? gameDataNextToProgram() : options_.assets);
+    // Read as a phone reads its APK: through SDL's file access, from the build's index.
+    eng::FileUtils::instance().setReader(std::make_unique<SdlFileReader>());
+    eng::FileUtils::instance().indexGameData(options_.assets.empty() ? gameDataNextToProgram() : options_.assets);
     // Fixed by default in both modes, so a run in the window repeats a headless one.
     srand48(options_.seed);
     eng::GLView::setDefaultFrameSize({static_cast<float>(options_.width), static_cast<float>(options_.height)});
@@ -696,6 +712,7 @@ void Host::shutdown() {
         options_.lookups.clear();  // shutdown runs again from the destructor: written once
     }
     eng::SettingsStore::instance().close();
+    eng::FileUtils::instance().setReader(nullptr);
     if (sdl_) SDL_Quit();
     sdl_ = false;
 }
