@@ -8,6 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
+#include "engine/base/Utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -38,13 +39,16 @@ constexpr std::size_t kMaxIndexBytes = std::size_t{8} << 20;
 // Bad lines of an index logged one by one; the rest are counted.
 constexpr int kBadLinesLogged = 5;
 
-// A relative path of plain components: nothing that climbs out, starts at the root,
-// or holds a control character (a garbled index is full of them).
+// A relative path of plain components in UTF-8: nothing that climbs out, starts at the
+// root, or holds a control character (a garbled index is full of them).
 bool isDataName(const std::string& name) {
     if (name.empty() || name.size() > FileUtils::kMaxNameLength || name.front() == '/' || name.back() == '/')
         return false;
     for (unsigned char ch : name)
         if (ch < 0x20 || ch == 0x7f || ch == '\\') return false;
+    bool replaced = false;
+    validUtf8(name, &replaced);
+    if (replaced) return false;
     std::size_t from = 0;
     while (from <= name.size()) {
         const std::size_t slash = std::min(name.find('/', from), name.size());
