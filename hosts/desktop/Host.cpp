@@ -42,6 +42,7 @@
 #include "hosts/desktop/Renderer.h"
 #include "hosts/desktop/ScriptPlayer.h"
 #include "hosts/desktop/SdlFileReader.h"
+#include "hosts/desktop/SdlLog.h"
 #include "hosts/desktop/TraceEventsFile.h"
 #ifdef BRAIDORA_INSPECTOR
 #include "hosts/desktop/inspector/Inspector.h"
@@ -76,6 +77,17 @@ std::string userDataFolder() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/braidora";
     if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/braidora";
     return "braidora-data";
+}
+
+// The store links ("market://details?id=..."): a phone's system opens them in its
+// store app; here, window and headless alike, nothing opens, so no run ever starts a
+// browser (the trace records the address either way).
+void openStoreLink(const std::string& url) {
+#ifdef __ANDROID__
+    if (SDL_OpenURL(url.c_str()) != 0) eng::log("url %s cannot be opened (%s)", url.c_str(), SDL_GetError());
+#else
+    eng::log("url %s is not opened here", url.c_str());
+#endif
 }
 
 }  // namespace
@@ -118,6 +130,7 @@ bool Host::writableFolder() {
 }
 
 int Host::launch() {
+    SdlLog::install();
     // Shutdown writes the lookups file once launch has found it may be written.
     const std::string lookups = std::exchange(options_.lookups, std::string());
     // Everything that can be wrong with the command line is found before the game
@@ -277,7 +290,7 @@ int Host::launch() {
     auto capture = std::make_unique<HostCapture>();
     capture_ = capture.get();
     eng::ScreenCapture::instance().setBackend(std::move(capture));
-    eng::Application::setUrlOpener([](const std::string& url) { eng::log("url %s is not opened here", url.c_str()); });
+    eng::Application::setUrlOpener(&openStoreLink);
 
     if (int status = setUpPlay(); status != 0) return status;
 
@@ -713,6 +726,7 @@ void Host::shutdown() {
     }
     eng::SettingsStore::instance().close();
     eng::FileUtils::instance().setReader(nullptr);
+    SdlLog::uninstall();
     if (sdl_) SDL_Quit();
     sdl_ = false;
 }
