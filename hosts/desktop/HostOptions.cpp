@@ -49,7 +49,8 @@ const char* HostOptions::usage() {
 std::string HostOptions::helpText() {
     return std::string(usage()) +
            "\n"
-           "  --headless       no window and no sound; game time runs as fast as the machine allows\n"
+           "  --headless       no window and no sound (see --audio-out); game time runs as fast as the\n"
+           "                   machine allows\n"
            "  --script FILE    play an input script (see docs/headless.md), then stop\n"
            "  --seconds N      stop after N seconds of game time (headless default: 10 without a script)\n"
            "  --trace FILE     write every event of the run to FILE as JSON Lines\n"
@@ -61,9 +62,10 @@ std::string HostOptions::helpText() {
            "                   looked up and found, one \"KIND NAME\" a line\n"
            "  --audio-out FILE headless: mix the game's sound through SDL_mixer into FILE, a WAV of\n"
            "                   44100 Hz stereo, each frame's samples as the frame passes (game time)\n"
-           "  --writable DIR   settings and captures (default $XDG_DATA_HOME/braidora or\n"
-           "                   ~/.local/share/braidora)\n"
-           "  --assets DIR     the game data (default: assets next to the program's folder)\n"
+           "  --writable DIR   settings and captures (default: the app's storage, SDL's preference\n"
+           "                   folder, $XDG_DATA_HOME/braidora or ~/.local/share/braidora)\n"
+           "  --assets DIR     the game data, found from its index.txt (default: assets next to the\n"
+           "                   program's folder)\n"
            "  --seed N         seed of the game's random numbers (default 1, window and headless alike)\n"
            "  --scene NAME     the screen the consent scene hands over to instead of the splash\n"
            "  --renderer PATH  draw with gles (OpenGL ES 2, as a phone does; headless on Mesa's EGL) or\n"
