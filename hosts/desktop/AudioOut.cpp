@@ -94,7 +94,12 @@ AudioOut::~AudioOut() { close(); }
 void SDLCALL AudioOut::postMix(void* self, Uint8* stream, int len) {
     auto* out = static_cast<AudioOut*>(self);
     std::lock_guard<std::mutex> hold(out->lock_);
-    if (!out->wanted_) return;
+    if (!out->wanted_) {
+        // Let go by someone else (a pause of the whole device around the background,
+        // say): held still again, so at most these samples are lost.
+        SDL_PauseAudioDevice(out->device_, 1);
+        return;
+    }
     std::memset(out->block_.data(), 0, out->block_.size());
     std::memcpy(out->block_.data(), stream, std::min<std::size_t>(static_cast<std::size_t>(len), out->block_.size()));
     out->wanted_ = false;
