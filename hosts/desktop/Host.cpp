@@ -29,6 +29,7 @@
 #include "game/promo/Promotion.h"
 #include "hosts/desktop/AndroidSide.h"
 #include "hosts/desktop/AtomicFile.h"
+#include "hosts/desktop/AudioOut.h"
 #include "hosts/desktop/FailureWatch.h"
 #include "hosts/desktop/FrameWriter.h"
 #include "hosts/desktop/HostCapture.h"
@@ -40,6 +41,8 @@
 #include "hosts/desktop/Relaunch.h"
 #include "hosts/desktop/Renderer.h"
 #include "hosts/desktop/ScriptPlayer.h"
+#include "hosts/desktop/SdlFileReader.h"
+#include "hosts/desktop/SdlLog.h"
 #include "hosts/desktop/TraceEventsFile.h"
 #ifdef BRAIDORA_INSPECTOR
 #include "hosts/desktop/inspector/Inspector.h"
@@ -62,10 +65,29 @@ std::string gameDataNextToProgram() {
     return (exe.parent_path() / ".." / "assets").lexically_normal().string();
 }
 
+// The app's private storage: SDL's preference folder, made if missing (on the desktop
+// $XDG_DATA_HOME/braidora or ~/.local/share/braidora, on a phone the app's internal
+// storage). Where SDL cannot make it, the same place by hand, for the log line.
 std::string userDataFolder() {
+    if (char* pref = SDL_GetPrefPath("", "braidora")) {
+        std::string dir = pref;
+        SDL_free(pref);
+        return dir;
+    }
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/braidora";
     if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/braidora";
     return "braidora-data";
+}
+
+// The store links ("market://details?id=..."): a phone's system opens them in its
+// store app; here, window and headless alike, nothing opens, so no run ever starts a
+// browser (the trace records the address either way).
+void openStoreLink(const std::string& url) {
+#ifdef __ANDROID__
+    if (SDL_OpenURL(url.c_str()) != 0) eng::log("url %s cannot be opened (%s)", url.c_str(), SDL_GetError());
+#else
+    eng::log("url %s is not opened here", url.c_str());
+#endif
 }
 
 }  // namespace
@@ -82,7 +104,8 @@ int Host::run() {
 }
 
 bool Host::writableFolder() {
-    std::string dir = options_.writable.empty() ? userDataFolder() : options_.writable;
+    const bool named = !options_.writable.empty();
+    std::string dir = named ? options_.writable : userDataFolder();
     std::error_code ec;
     // The game hands paths below this folder to lookups that take a relative path as
     // one inside the game data; made absolute, a capture is found where it was written.
@@ -91,18 +114,23 @@ bool Host::writableFolder() {
     if (ec) eng::log("writable folder %s cannot be made (%s)", dir.c_str(), ec.message().c_str());
     auto& files = eng::FileUtils::instance();
     files.setWritablePath(dir);
-    // On a phone the game plays on with its settings in memory (the store's log line
-    // says so); here the player named the folder, and would lose every setting of
-    // every run without noticing.
-    if (!eng::SettingsStore::instance().open(files.writablePath() + "settings.db")) {
-        std::fprintf(stderr, "the settings cannot be kept in the writable folder %s: the store does not open there\n",
-                     dir.c_str());
-        return false;
+    if (eng::SettingsStore::instance().open(files.writablePath() + "settings.db")) return true;
+    // In the app's own storage, as on a phone, the game plays on with its settings in
+    // memory for the session (the store's log line says so too); a folder the player
+    // named is one they expect to find the settings in, and every run would lose them
+    // without their noticing.
+    if (!named) {
+        eng::log("the app's storage %s cannot be written: settings are kept in memory for this session",
+                 dir.c_str());
+        return true;
     }
-    return true;
+    std::fprintf(stderr, "the settings cannot be kept in the writable folder %s: the store does not open there\n",
+                 dir.c_str());
+    return false;
 }
 
 int Host::launch() {
+    SdlLog::install();
     // Shutdown writes the lookups file once launch has found it may be written.
     const std::string lookups = std::exchange(options_.lookups, std::string());
     // Everything that can be wrong with the command line is found before the game
@@ -128,7 +156,8 @@ int Host::launch() {
     // No output may replace the very script being played.
     using Output = std::pair<const char*, const std::string*>;
     for (auto [option, path] : {Output{"--trace", &options_.trace}, Output{"--trace-events", &options_.traceEvents},
-                                Output{"--record", &options_.record}, Output{"--lookups", &lookups}}) {
+                                Output{"--record", &options_.record}, Output{"--lookups", &lookups},
+                                Output{"--audio-out", &options_.audioOut}}) {
         std::error_code same;
         if (!path->empty() && !options_.script.empty() && fs::equivalent(*path, options_.script, same)) {
             std::fprintf(stderr, "%s %s is the script being played\n", option, path->c_str());
@@ -191,7 +220,9 @@ int Host::launch() {
     }
 
     if (!writableFolder()) return 2;
-    eng::FileUtils::instance().setDefaultRoot(options_.assets.empty() ? gameDataNextToProgram() : options_.assets);
+    // Read as a phone reads its APK: through SDL's file access, from the build's index.
+    eng::FileUtils::instance().setReader(std::make_unique<SdlFileReader>());
+    eng::FileUtils::instance().indexGameData(options_.assets.empty() ? gameDataNextToProgram() : options_.assets);
     // Fixed by default in both modes, so a run in the window repeats a headless one.
     srand48(options_.seed);
     eng::GLView::setDefaultFrameSize({static_cast<float>(options_.width), static_cast<float>(options_.height)});
@@ -215,6 +246,15 @@ int Host::launch() {
             }
         }
         target = offscreen_->renderer();
+        if (!options_.audioOut.empty()) {
+            std::unique_ptr<MixerAudio> mixer;
+            audioOut_ = AudioOut::open(options_.audioOut, mixer, why);
+            if (!audioOut_) {
+                std::fprintf(stderr, "audio out %s cannot be made: %s\n", options_.audioOut.c_str(), why.c_str());
+                return 2;
+            }
+            eng::Audio::instance().setBackend(std::move(mixer));
+        }
     } else {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             std::fprintf(stderr, "cannot open a window (%s); try --headless\n", SDL_GetError());
@@ -250,7 +290,7 @@ int Host::launch() {
     auto capture = std::make_unique<HostCapture>();
     capture_ = capture.get();
     eng::ScreenCapture::instance().setBackend(std::move(capture));
-    eng::Application::setUrlOpener([](const std::string& url) { eng::log("url %s is not opened here", url.c_str()); });
+    eng::Application::setUrlOpener(&openStoreLink);
 
     if (int status = setUpPlay(); status != 0) return status;
 
@@ -456,6 +496,10 @@ int Host::loop() {
         if (!window_ && director.isAnimating() && director.holdForTransfers(kLongestNetworkHold))
             std::fprintf(stderr, "a transfer still runs after %g s; the game goes on without it\n",
                          kLongestNetworkHold);
+        // The frame that ends here began with the last step: what it, the input, the
+        // script and the Android side have started since (all at this frame's time) is
+        // its sound. Launch's sounds are frame 0's.
+        if (audioOut_) audioOut_->mixThrough(eng::Clock::frame());
         if (director.isAnimating()) director.step();
         trace_.flush();
         if (traceEvents_) traceEvents_->update();
@@ -648,7 +692,12 @@ void Host::shutdown() {
         eng::ScreenCapture::instance().setBackend(nullptr);
         capture_ = nullptr;
     }
+    if (audioOut_) {
+        audioOut_->mixThrough(eng::Clock::frame());  // the last frame, however the run ended
+        audioOut_->close();
+    }
     eng::Audio::instance().setBackend(nullptr);
+    audioOut_.reset();
     player_.reset();
     monkey_.reset();
     // The bridge outlives the host: it must not call into a stand-in that is gone.
@@ -676,6 +725,8 @@ void Host::shutdown() {
         options_.lookups.clear();  // shutdown runs again from the destructor: written once
     }
     eng::SettingsStore::instance().close();
+    eng::FileUtils::instance().setReader(nullptr);
+    SdlLog::uninstall();
     if (sdl_) SDL_Quit();
     sdl_ = false;
 }

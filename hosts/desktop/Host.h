@@ -18,6 +18,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 class AndroidSide;
+class AudioOut;
 class FailureWatch;
 class HostCapture;
 class InputRecorder;
@@ -89,6 +90,7 @@ private:    /// Window events: touches from the mouse, keys, resizes, minimising
     std::optional<InputScript> script_;
     TraceFile trace_;
     std::unique_ptr<TraceEventsFile> traceEvents_;
+    std::unique_ptr<AudioOut> audioOut_;  // headless --audio-out
     std::set<std::string> lookups_;  // "KIND NAME", for --lookups
     bool sdl_ = false;
     SDL_Window* window_ = nullptr;

@@ -43,13 +43,14 @@ const char* HostOptions::usage() {
            "                [--assets DIR] [--seed N] [--scene NAME] [--window WxH] [--banner PX]\n"
            "                [--interstitial S] [--promo-server URL] [--net-timeout S] [--record FILE]\n"
            "                [--trace-events FILE] [--monkey SEED] [--prelude FILE] [--relaunch] [--watch]\n"
-           "                [--lookups FILE] [--renderer gles|software] [--help]";
+           "                [--lookups FILE] [--renderer gles|software] [--audio-out FILE] [--help]";
 }
 
 std::string HostOptions::helpText() {
     return std::string(usage()) +
            "\n"
-           "  --headless       no window and no sound; game time runs as fast as the machine allows\n"
+           "  --headless       no window and no sound (see --audio-out); game time runs as fast as the\n"
+           "                   machine allows\n"
            "  --script FILE    play an input script (see docs/headless.md), then stop\n"
            "  --seconds N      stop after N seconds of game time (headless default: 10 without a script)\n"
            "  --trace FILE     write every event of the run to FILE as JSON Lines\n"
@@ -59,9 +60,12 @@ std::string HostOptions::helpText() {
            "                   input script that plays back headless to the same trace\n"
            "  --lookups FILE   at the end, list in FILE every node, file and animation the game\n"
            "                   looked up and found, one \"KIND NAME\" a line\n"
-           "  --writable DIR   settings and captures (default $XDG_DATA_HOME/braidora or\n"
-           "                   ~/.local/share/braidora)\n"
-           "  --assets DIR     the game data (default: assets next to the program's folder)\n"
+           "  --audio-out FILE headless: mix the game's sound through SDL_mixer into FILE, a WAV of\n"
+           "                   44100 Hz stereo, each frame's samples as the frame passes (game time)\n"
+           "  --writable DIR   settings and captures (default: the app's storage, SDL's preference\n"
+           "                   folder, $XDG_DATA_HOME/braidora or ~/.local/share/braidora)\n"
+           "  --assets DIR     the game data, found from its index.txt (default: assets next to the\n"
+           "                   program's folder)\n"
            "  --seed N         seed of the game's random numbers (default 1, window and headless alike)\n"
            "  --scene NAME     the screen the consent scene hands over to instead of the splash\n"
            "  --renderer PATH  draw with gles (OpenGL ES 2, as a phone does; headless on Mesa's EGL) or\n"
@@ -123,7 +127,7 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
         static const char* const withValue[] = {"--script", "--seconds", "--trace", "--writable", "--assets",
                                                 "--seed",   "--scene",   "--window", "--banner",
                                                 "--interstitial", "--promo-server", "--net-timeout", "--record", "--trace-events",
-                                                "--monkey", "--lookups", "--renderer", "--prelude"};
+                                                "--monkey", "--lookups", "--renderer", "--prelude", "--audio-out"};
         bool known = false;
         for (const char* o : withValue) known = known || opt == o;
         if (!known) {
@@ -136,7 +140,8 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
         }
         const char* value = argv[++i];
         if (opt == "--script" || opt == "--trace" || opt == "--writable" || opt == "--assets" || opt == "--scene" ||
-            opt == "--record" || opt == "--trace-events" || opt == "--lookups" || opt == "--prelude") {
+            opt == "--record" || opt == "--trace-events" || opt == "--lookups" || opt == "--prelude" ||
+            opt == "--audio-out") {
             if (!*value) {
                 error = opt + " needs a value";
                 return false;
@@ -149,6 +154,7 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
                                  : opt == "--trace-events" ? out.traceEvents
                                  : opt == "--lookups"  ? out.lookups
                                  : opt == "--prelude"  ? out.prelude
+                                 : opt == "--audio-out" ? out.audioOut
                                                        : out.scene;
             field = value;
         } else if (opt == "--promo-server") {
@@ -219,6 +225,10 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
         out.relaunch = true;
         if (!seeded) out.seed = *out.monkey;
         if (!out.seconds) out.seconds = 120;
+    }
+    if (!out.audioOut.empty() && !out.headless) {
+        error = "--audio-out mixes a headless run's sound; in the window it plays on the sound device";
+        return false;
     }
     if (!out.prelude.empty() && !out.monkey) {
         error = "--prelude leads into random play; give --monkey with it";

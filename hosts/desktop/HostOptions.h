@@ -32,6 +32,7 @@ public:
     /// engine's own, 10 and 20).
     std::optional<double> netTimeout;
     std::string lookups;        ///< file listing every name the run's checked lookups found ("" none)
+    std::string audioOut;       ///< headless: WAV file the game's sound is mixed into, in game time ("" none)
 
     /// False with `error` set for an unknown option, a missing or malformed value.
     static bool parse(int argc, const char* const* argv, HostOptions& out, std::string& error);

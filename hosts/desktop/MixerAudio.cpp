@@ -8,17 +8,36 @@
 #include "engine/base/Log.h"
 #include "hosts/desktop/WavHeader.h"
 
-std::unique_ptr<MixerAudio> MixerAudio::open() {
+namespace {
+
+bool openDevice(int rate, int chunkFrames, int allowedChanges, std::string& why) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        eng::log("no sound device (%s); the game plays silently", SDL_GetError());
-        return nullptr;
+        why = SDL_GetError();
+        return false;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-        eng::log("no sound device (%s); the game plays silently", Mix_GetError());
+    if (Mix_OpenAudioDevice(rate, MIX_DEFAULT_FORMAT, 2, chunkFrames, nullptr, allowedChanges) != 0) {
+        why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
+        return false;
     }
     Mix_AllocateChannels(16);
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<MixerAudio> MixerAudio::open() {
+    std::string why;
+    // What Mix_OpenAudio allows: a device may play at its own rate and channel count.
+    if (!openDevice(44100, 2048, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE, why)) {
+        eng::log("no sound device (%s); the game plays silently", why.c_str());
+        return nullptr;
+    }
+    return std::unique_ptr<MixerAudio>(new MixerAudio);
+}
+
+std::unique_ptr<MixerAudio> MixerAudio::openExact(int rate, int chunkFrames, std::string& why) {
+    if (!openDevice(rate, chunkFrames, 0, why)) return nullptr;
     return std::unique_ptr<MixerAudio>(new MixerAudio);
 }
 
@@ -39,7 +58,7 @@ void MixerAudio::playMusic(const std::string& path, bool loop) {
         music_ = nullptr;
         musicPath_ = path;
         if (failed_.count(path) || !checked(path, "music")) return;
-        // The format comes from the content: our sounds are WAV data under ".mp3" names.
+        // The format comes from the content, not the name: MP3 data, or WAV data a test made.
         if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) music_ = Mix_LoadMUSType_RW(rw, MUS_NONE, 1);
         if (!music_) {
             if (firstFailure(path)) eng::log("music %s cannot be played (%s)", path.c_str(), Mix_GetError());

@@ -15,6 +15,10 @@ class MixerAudio : public eng::AudioBackend {
 public:
     /// A mixer on the default sound device, or nullptr (and one log line) without one.
     static std::unique_ptr<MixerAudio> open();
+    /// A mixer of exactly `rate` samples a second in stereo, mixing `chunkFrames`
+    /// samples a callback, on the audio driver SDL was told to use; nullptr with the
+    /// reason otherwise.
+    static std::unique_ptr<MixerAudio> openExact(int rate, int chunkFrames, std::string& why);
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;

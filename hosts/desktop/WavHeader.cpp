@@ -1,6 +1,7 @@
 #include "hosts/desktop/WavHeader.h"
 
-#include <fstream>
+#include <SDL.h>
+
 #include <functional>
 
 namespace {
@@ -70,17 +71,24 @@ bool WavHeader::playableBytes(const std::string& b, std::string& why) {
 }
 
 bool WavHeader::playable(const std::string& path, std::string& why) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Read as the mixer reads it: through SDL's file access (a phone's APK assets).
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) {
         why = "it cannot be read";
         return false;
     }
-    return walk(
-        [&in](std::uint64_t at, unsigned char* out, std::size_t n) {
-            in.clear();
-            in.seekg(static_cast<std::streamoff>(at));
-            return in.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n)) &&
-                   static_cast<std::size_t>(in.gcount()) == n;
+    const bool ok = walk(
+        [rw](std::uint64_t at, unsigned char* out, std::size_t n) {
+            if (SDL_RWseek(rw, static_cast<Sint64>(at), RW_SEEK_SET) < 0) return false;
+            std::size_t got = 0;
+            while (got < n) {
+                const std::size_t step = SDL_RWread(rw, out + got, 1, n - got);
+                if (step == 0) return false;
+                got += step;
+            }
+            return true;
         },
         why);
+    SDL_RWclose(rw);
+    return ok;
 }

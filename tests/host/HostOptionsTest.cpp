@@ -18,7 +18,8 @@ TEST(HostOptionsTest, ReadsEveryOption) {
     std::string error;
     ASSERT_TRUE(parse({"--headless", "--script", "a.script", "--seconds", "2.5", "--trace", "t.jsonl", "--writable",
                        "w", "--assets", "data", "--seed", "-7", "--scene", "MainMenu", "--window", "480x320", "--promo-server",
-                       "http://127.0.0.1:8080/", "--record", "r.script", "--trace-events", "t.json", "--relaunch"},
+                       "http://127.0.0.1:8080/", "--record", "r.script", "--trace-events", "t.json", "--relaunch",
+                       "--audio-out", "s.wav"},
                       o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -35,6 +36,7 @@ TEST(HostOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(o.record, "r.script");
     EXPECT_EQ(o.traceEvents, "t.json");
     EXPECT_TRUE(o.relaunch);
+    EXPECT_EQ(o.audioOut, "s.wav");
 }
 
 TEST(HostOptionsTest, DefaultsAreAWindowOfTheDesignSize) {
@@ -72,6 +74,8 @@ TEST(HostOptionsTest, BadOptionsAreRefusedWithAReason) {
         {{"--monkey", "7", "--script", "a.script"}, "--monkey plays instead of a script; give one of --monkey and --script"},
         {{"--record"}, "--record needs a value"},
         {{"--prelude", ""}, "--prelude needs a value"},
+        {{"--headless", "--audio-out", ""}, "--audio-out needs a value"},
+        {{"--audio-out", "s.wav"}, "--audio-out mixes a headless run's sound; in the window it plays on the sound device"},
         {{"--prelude", "a.script"}, "--prelude leads into random play; give --monkey with it"},
         {{"--promo-server", "file:///tmp"}, "--promo-server needs an http:// or https:// address, not 'file:///tmp'"},
         {{"--promo-server", "127.0.0.1:80"}, "--promo-server needs an http:// or https:// address, not '127.0.0.1:80'"},
