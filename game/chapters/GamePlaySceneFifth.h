@@ -12,6 +12,7 @@
 // and the rollers' twins on her head.
 #include "game/base/loadAd.h"
 #include "game/frame/HairDesign.h"
+#include "game/chapters/ChapterList.h"
 #include "game/frame/StoryFrame.h"
 
 class GamePlaySceneFifth : public loadAd {
@@ -23,6 +24,6 @@ public:
     void onEnterTransitionDidFinish() override;
 
 private:
-    StoryFrame frame{this, 5};
+    StoryFrame frame{this, frameValues(5)};
     HairDesign steps{this, frame, kFrontHairDesign};
 };

@@ -17,6 +17,7 @@
 #include "game/frame/DragItem.h"
 #include "game/frame/GirlIdle.h"
 #include "game/frame/Rubbing.h"
+#include "game/chapters/ChapterList.h"
 #include "game/frame/StoryFrame.h"
 #include "game/frame/TapTarget.h"
 
@@ -74,7 +75,7 @@ private:
 
     void hint(const char* anim);
 
-    StoryFrame frame{this, 4};
+    StoryFrame frame{this, frameValues(4)};
 
     // -- nodes of "gamePlayScene4.csb", owned by the scene graph
     eng::Node* root = nullptr;

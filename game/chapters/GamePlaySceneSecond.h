@@ -13,6 +13,7 @@
 #include "engine/actions/Timeline.h"
 #include "engine/nodes/Sprite.h"
 #include "game/base/loadAd.h"
+#include "game/chapters/ChapterList.h"
 #include "game/frame/StoryFrame.h"
 #include "game/frame/TapTarget.h"
 
@@ -52,7 +53,7 @@ private:
     void pressPrint();
     void pressPen();
 
-    StoryFrame frame{this, 2};
+    StoryFrame frame{this, frameValues(2)};
 
     // Looked up on entry; children of the scene root (it owns them).
     eng::Node* root = nullptr;

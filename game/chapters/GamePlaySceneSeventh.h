@@ -17,6 +17,7 @@
 #include "game/base/loadAd.h"
 #include "game/frame/DragItem.h"
 #include "game/frame/Rubbing.h"
+#include "game/chapters/ChapterList.h"
 #include "game/frame/StoryFrame.h"
 #include "game/frame/TapTarget.h"
 
@@ -106,5 +107,5 @@ private:
     eng::Node* grid = nullptr;
     eng::Node* girl1LongHair = nullptr;  ///< "longHair2Bone", gone once girl 1's first colour is on
 
-    StoryFrame frame{this, 7};
+    StoryFrame frame{this, frameValues(7)};
 };

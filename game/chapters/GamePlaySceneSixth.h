@@ -14,6 +14,7 @@
 // scene root.
 #include "game/base/loadAd.h"
 #include "game/frame/HairDesign.h"
+#include "game/chapters/ChapterList.h"
 #include "game/frame/StoryFrame.h"
 
 class GamePlaySceneSixth : public loadAd {
@@ -25,6 +26,6 @@ public:
     void onEnterTransitionDidFinish() override;
 
 private:
-    StoryFrame frame{this, 6};
+    StoryFrame frame{this, frameValues(6)};
     HairDesign steps{this, frame, kBackHairDesign};
 };

@@ -18,6 +18,7 @@
 #include "game/base/loadAd.h"
 #include "game/frame/DragItem.h"
 #include "game/frame/Rubbing.h"
+#include "game/chapters/ChapterList.h"
 #include "game/frame/StoryFrame.h"
 #include "game/frame/TapTarget.h"
 
@@ -147,5 +148,5 @@ private:
     bool gridWasVisible = true;
     bool lastPopUpWasVisible = false;
 
-    StoryFrame frame{this, 10};
+    StoryFrame frame{this, frameValues(10)};
 };

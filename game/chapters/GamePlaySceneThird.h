@@ -14,6 +14,7 @@
 #include "engine/actions/Timeline.h"
 #include "game/base/loadAd.h"
 #include "game/frame/DragItem.h"
+#include "game/chapters/ChapterList.h"
 #include "game/frame/StoryFrame.h"
 #include "game/frame/TapTarget.h"
 
@@ -55,7 +56,7 @@ private:
     void stir();
     void pourShampoo();
 
-    StoryFrame frame{this, 3};
+    StoryFrame frame{this, frameValues(3)};
 
     // Looked up when the layer is made; children of the scene root (it owns them).
     eng::Node* root = nullptr;

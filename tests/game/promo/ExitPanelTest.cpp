@@ -5,7 +5,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/nodes/Menu.h"
 #include "game/chapters/GamePlaySceneFirst.h"
-#include "game/frame/FrameValues.h"
+#include "game/chapters/ChapterList.h"
 #include "game/promo/PromoFixture.h"
 
 using namespace eng;
