@@ -2,9 +2,9 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/events/EventDispatcher.h"
+#include "game/frame/StoryExits.h"
 #include "game/frame/TimedSteps.h"
 #include "game/frame/Timelines.h"
-#include "game/screens/GamePlaySceneSnapShot.h"
 
 namespace act = eng::act;
 using eng::Vec2;
@@ -521,7 +521,7 @@ void GamePlaySceneTenth::hideForCapture() {
 void GamePlaySceneTenth::onScreenShot(bool succeeded, const std::string&) {
     if (succeeded) {
         eng::EventDispatcher::instance().removeAllListeners();
-        runWithInterScene(GamePlaySceneSnapShot::createScene());
+        runWithInterScene(story_exits::snapshot());
         return;
     }
     // The picture could not be saved: the stage comes back as it was, and the scene

@@ -1,8 +1,9 @@
 #pragma once
-// Where a story scene's frame leads, and what it puts over the scene at the end: the
-// next chapter, the chapter map, the level-up popup. They are screens of the layer
-// above the chapters, so the frame knows them only by these three calls; the screens'
-// library gives them (StoryExits.cpp there), and the game's one library joins the two.
+// Where a story scene leads, and what it puts over the scene at the end: the next
+// chapter, the chapter map, the level-up popup, the snapshot screen after the last
+// chapter's capture. They are screens of the layer above the chapters, so the frame
+// and the chapters know them only by these calls; the screens' layer gives them
+// (screens/StoryExits.cpp), and the game's one library joins the two.
 #include "engine/nodes/Scene.h"
 
 class loadAd;
@@ -15,5 +16,7 @@ eng::ScenePtr chapter(int n);
 eng::ScenePtr map();
 /// The level-up popup for `level` over `layer`.
 void levelUp(loadAd* layer, int level);
+/// A new snapshot screen, showing the capture just written.
+eng::ScenePtr snapshot();
 
 }  // namespace story_exits

@@ -9,10 +9,10 @@
 #include "engine/io/TextureCache.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/ScreenCapture.h"
-#include "game/app/SettingsKeys.h"
 #include "game/base/loadAd.h"
 #include "game/frame/StoryExits.h"
-#include "game/promo/exitMenu.h"
+#include "game/panels/exitMenu.h"
+#include "game/settings/SettingsKeys.h"
 
 namespace act = eng::act;
 using eng::Vec2;

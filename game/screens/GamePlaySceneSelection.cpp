@@ -10,10 +10,10 @@
 #include "engine/io/SettingsStore.h"
 #include "engine/io/TextureCache.h"
 #include "engine/nodes/Button.h"
-#include "game/app/SettingsKeys.h"
 #include "game/chapters/ChapterList.h"
-#include "game/screens/StoryRouter.h"
 #include "game/screens/MainMenu.h"
+#include "game/screens/StoryRouter.h"
+#include "game/settings/SettingsKeys.h"
 
 namespace act = eng::act;
 

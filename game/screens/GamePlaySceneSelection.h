@@ -9,7 +9,7 @@
 #include "engine/nodes/MenuItemImage.h"
 #include "engine/particles/ParticleSystem.h"
 #include "game/base/loadAd.h"
-#include "game/promo/exitMenu.h"
+#include "game/panels/exitMenu.h"
 
 class GamePlaySceneSelection : public loadAd {
 public:

@@ -3,6 +3,7 @@
 
 #include "game/base/loadAd.h"
 #include "game/screens/GamePlaySceneSelection.h"
+#include "game/screens/GamePlaySceneSnapShot.h"
 #include "game/screens/LevelUp.h"
 #include "game/screens/StoryRouter.h"
 
@@ -19,5 +20,7 @@ void levelUp(loadAd* layer, int level) {
     layer->addChild(popup, 20);
     p->showLevel();
 }
+
+eng::ScenePtr snapshot() { return GamePlaySceneSnapShot::createScene(); }
 
 }  // namespace story_exits
