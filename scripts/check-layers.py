@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Fails when a file of game/ includes a layer above its own or beside it, or when the
-engine includes anything of the game or the programs on top of it.
+"""Fails when a file of game/ includes a layer above its own or beside it, when the
+engine includes anything of the game or the programs on top of it, or when the host
+and the build tools include each other.
 
 The order of game/'s layers is written once, in game/layers.txt (top first; folders
 on one line sit side by side and may not include each other). Usage:
@@ -13,8 +14,13 @@ from pathlib import Path
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 SOURCES = ('.h', '.hpp', '.cpp', '.cc')
-# What sits above the engine: it may include none of these.
-ABOVE_ENGINE = ('game/', 'hosts/', 'tools/', 'tests/')
+# The folders beside game/: what each may not include. The engine is below everything;
+# the host and the build tools share only the engine (the pixel font is there).
+PROGRAMS = (
+    ('engine', ('game/', 'hosts/', 'tools/', 'tests/'), 'above the engine'),
+    ('hosts', ('tools/', 'tests/'), 'a build tool or a test, beside the host'),
+    ('tools', ('hosts/', 'tests/'), 'the host or a test, beside the tools'),
+)
 
 
 def read_layers(path):
@@ -76,13 +82,14 @@ def check(root):
             elif ranks[other] == ranks[folder]:
                 faults.append(f'{where}, a layer beside {folder} ({order})')
 
-    for path in sorted((root / 'engine').rglob('*')):
-        if path.suffix not in SOURCES or not path.is_file():
-            continue
-        rel = path.relative_to(root).as_posix()
-        for number, target in includes(path):
-            if target.startswith(ABOVE_ENGINE):
-                faults.append(f'{rel}:{number}: includes "{target}", above the engine')
+    for folder, refused, what in PROGRAMS:
+        for path in sorted((root / folder).rglob('*')):
+            if path.suffix not in SOURCES or not path.is_file():
+                continue
+            rel = path.relative_to(root).as_posix()
+            for number, target in includes(path):
+                if target.startswith(refused):
+                    faults.append(f'{rel}:{number}: includes "{target}", {what}')
     return faults
 
 
@@ -94,7 +101,7 @@ def main(argv):
     if faults:
         print(f'layer check: {len(faults)} include(s) run against the layers of game/layers.txt')
         return 1
-    print('layer check: every include of game/ and engine/ runs downwards')
+    print('layer check: every include of game/, engine/, hosts/ and tools/ runs downwards')
     return 0
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """scripts/check-layers.py on a small tree of its own: an include downwards passes; one
 upwards, one beside, one into a folder the order does not name, one from the game into
-a program, and one from the engine into the game each fail with the file and line."""
+a program, one from the engine into the game and one between the host and the build
+tools each fail with the file and line."""
 import os
 import subprocess
 import sys
@@ -64,6 +65,10 @@ class LayerCheckTest(unittest.TestCase):
              'game/app/Host.cpp:1: includes "hosts/desktop/Host.h", a program above the game'),
             ("engine/nodes/Sprite.cpp", '#include "engine/nodes/Node.h"\n#include "game/base/Layer.h"\n',
              'engine/nodes/Sprite.cpp:2: includes "game/base/Layer.h", above the engine'),
+            ("hosts/desktop/Side.cpp", '#include "engine/nodes/Node.h"\n#include "tools/assetgen/Font.h"\n',
+             'hosts/desktop/Side.cpp:2: includes "tools/assetgen/Font.h", a build tool or a test, beside the host'),
+            ("tools/assetgen/Gen.cpp", '#include "hosts/desktop/Host.h"\n',
+             'tools/assetgen/Gen.cpp:1: includes "hosts/desktop/Host.h", the host or a test, beside the tools'),
             ("game/widgets/Hand.h", '#pragma once\n',
              "game/widgets/Hand.h: its folder game/widgets is not in game/layers.txt"),
         ]
