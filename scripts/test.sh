@@ -6,6 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+# Before anything is built: no include of game/ runs up or across its layers.
+scripts/check-layers.py
 jobs=$(nproc)
 # No single test may hold the run up: one that hangs fails after five minutes.
 limit=300

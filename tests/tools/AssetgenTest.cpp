@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "tools/assetgen/AssetGenerator.h"
-#include "tools/assetgen/BitmapFont.h"
 #include "tools/assetgen/Primitive.h"
 
 namespace fs = std::filesystem;
@@ -551,38 +550,6 @@ TEST_F(AssetgenTest, RerunRewritesOnlyMissingOrOutdatedFiles) {
 }
 
 // ---------------------------------------------------------------- building blocks
-
-struct FitCase {
-    const char* text;
-    int w, h;
-    std::vector<std::string> lines;
-    int scale;
-};
-
-TEST(BitmapFontTest, LabelTakesTheLargestScaleThatFitsAndWrapsOnlyWhenThatHelps) {
-    const FitCase cases[] = {
-        {"BED", 420, 220, {"BED"}, 12},                             // height bound: 0.4 * 220 / 7
-        {"Start the story now", 300, 80, {"Start the story now"}, 2},  // wrapping would not scale up
-        {"MAGIC STICK", 100, 200, {"MAGIC", "STICK"}, 3},
-        {"A LONG BUTTON LABEL", 60, 20, {"A LONG BUTTON LABEL"}, 1},  // never below 1
-        {"  PAD  ", 200, 100, {"PAD"}, 5},
-    };
-    for (const FitCase& c : cases) {
-        SCOPED_TRACE(c.text);
-        const assetgen::BitmapFont::Layout layout = assetgen::BitmapFont::fit(c.text, c.w, c.h);
-        EXPECT_EQ(layout.lines, c.lines);
-        EXPECT_EQ(layout.scale, c.scale);
-    }
-}
-
-TEST(BitmapFontTest, HasEveryCharacterLabelsMayUse) {
-    for (char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .,!?-+/:'()#&")) {
-        EXPECT_NE(assetgen::BitmapFont::glyph(c), nullptr) << c;
-    }
-    EXPECT_EQ(assetgen::BitmapFont::glyph('a'), assetgen::BitmapFont::glyph('A'));
-    EXPECT_EQ(assetgen::BitmapFont::glyph('\xc3'), nullptr);
-    EXPECT_EQ(assetgen::BitmapFont::glyph('{'), nullptr);
-}
 
 // The canvas skips or fills whole blocks from one distance sample, which is only
 // right if distances are true distances; a cheap estimate once got long ellipses

@@ -1,12 +1,12 @@
-#include "game/promo/exitMenu.h"
+#include "game/panels/exitMenu.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/io/SettingsStore.h"
-#include "game/app/SettingsKeys.h"
 #include "game/promo/NDKHelper.h"
 #include "game/promo/PromoLinks.h"
 #include "game/promo/Promotion.h"
+#include "game/settings/SettingsKeys.h"
 
 namespace act = eng::act;
 

@@ -1,9 +1,9 @@
-#include "tools/assetgen/BitmapFont.h"
+#include "engine/text/BitmapFont.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace assetgen {
+namespace eng {
 
 namespace {
 
@@ -144,4 +144,4 @@ BitmapFont::Layout BitmapFont::fit(std::string_view text, int boxWidth, int boxH
     return layout;
 }
 
-}  // namespace assetgen
+}  // namespace eng

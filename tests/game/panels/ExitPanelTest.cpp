@@ -1,11 +1,11 @@
-#include "game/promo/exitMenu.h"
+#include "game/panels/exitMenu.h"
 
 #include <set>
 
 #include "engine/events/EventDispatcher.h"
 #include "engine/nodes/Menu.h"
+#include "game/chapters/ChapterList.h"
 #include "game/chapters/GamePlaySceneFirst.h"
-#include "game/frame/FrameValues.h"
 #include "game/promo/PromoFixture.h"
 
 using namespace eng;

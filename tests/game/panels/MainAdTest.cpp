@@ -1,4 +1,4 @@
-#include "game/promo/mainAd.h"
+#include "game/panels/mainAd.h"
 
 #include <fstream>
 

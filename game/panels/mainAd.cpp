@@ -1,4 +1,4 @@
-#include "game/promo/mainAd.h"
+#include "game/panels/mainAd.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
@@ -6,12 +6,12 @@
 #include "engine/io/CSLoader.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/Application.h"
-#include "game/app/SettingsKeys.h"
 #include "game/promo/NDKHelper.h"
 #include "game/promo/PromoLinks.h"
 #include "game/promo/Promotion.h"
 #include "game/promo/PromotionFeed.h"
 #include "game/promo/StoreLink.h"
+#include "game/settings/SettingsKeys.h"
 
 namespace act = eng::act;
 
