@@ -11,7 +11,7 @@
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/Director.h"
 #include "game/app/AppDelegate.h"
-#include "game/app/SettingsKeys.h"
+#include "game/settings/SettingsKeys.h"
 #include "support/EngineFixture.h"
 
 using testing_support::EngineFixture;
