@@ -59,7 +59,13 @@ protected:
         ASSERT_NE(out, nullptr) << why;
         ASSERT_NE(mixer, nullptr);
     }
-    std::string path = (dir / "sound.wav").string();
+    // Named once SetUp has made the test's own folder: a member initialiser runs
+    // before it, and would put every test's file in the working folder, shared.
+    void SetUp() override {
+        EngineFixture::SetUp();
+        path = (dir / "sound.wav").string();
+    }
+    std::string path;
     std::unique_ptr<MixerAudio> mixer;
     std::unique_ptr<AudioOut> out;
 };
