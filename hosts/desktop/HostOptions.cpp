@@ -56,9 +56,10 @@ std::string text(const Option& self, const char* value, HostOptions& out) {
 
 std::string quoted(const char* value) { return "'" + std::string(value) + "'"; }
 
-// Every option of the host, in the order --help lists them. The usage line follows
-// the same order; rules between options (--monkey and --script, --prelude) come after
-// the table in parse().
+// Every option of the host, in the order --help lists them; the usage line follows
+// the same order. A new option is a field in HostOptions.h, a row here and a row in
+// docs/headless.md's table of options. Rules between options (--monkey and --script,
+// --prelude) come after the table in parse().
 const Option kOptions[] = {
     {"--headless", "", "no window and no sound; game time runs as fast as the machine allows",
      flag<&HostOptions::headless>},
