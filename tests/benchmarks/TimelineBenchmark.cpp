@@ -2,7 +2,8 @@
 // that lost a few bones): 25,600 tracks, 5,600 of them without a node. A miss is
 // looked for once and then only when the tree below the timeline changes, so the
 // frame costs what the 20,000 found tracks cost alone; a node that arrives below the
-// timeline every frame (a painted stroke, say) sends the misses looking again.
+// timeline every frame (a painted stroke, say) sends the misses looking again, all of
+// them in one walk of the tree.
 #include <benchmark/benchmark.h>
 
 #include <functional>
