@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "hosts/desktop/HostOptions.h"
@@ -120,4 +121,41 @@ TEST(HostOptionsTest, HelpListsEveryScriptCommand) {
                              "rub @FROM @TO N", "hold @PATH S", "key back", "waitfor TYPE [KEY=VALUE ...] [timeout S]",
                              "shot FILE", "dump FILE", "native TEXT"})
         EXPECT_NE(help.find(std::string("  ") + form + " "), std::string::npos) << form;
+}
+
+TEST(HostOptionsTest, UsageAndHelpComeFromTheOneTable) {
+    const std::string usage = HostOptions::usage(), help = HostOptions::helpText();
+    for (const HostOptions::Option& o : HostOptions::options()) {
+        SCOPED_TRACE(o.name);
+        EXPECT_NE(usage.find("[" + o.form() + "]"), std::string::npos) << "an option and its value on one line";
+        if (*o.help) {
+            EXPECT_NE(help.find("\n  " + o.form() + (o.form().size() < 17 ? " " : "\n")), std::string::npos);
+        }
+        EXPECT_EQ(HostOptions::find(o.name), &o);
+    }
+    EXPECT_EQ(HostOptions::find("-h"), HostOptions::find("--help"));
+    EXPECT_EQ(HostOptions::find("--fast"), nullptr);
+    // The usage line and the options stay within 100 columns (the script commands' own
+    // table lays itself out).
+    const std::string options = help.substr(0, help.find("\nscript commands"));
+    for (std::size_t at = 0, end = 0; at < options.size(); at = end + 1) {
+        end = std::min(options.find('\n', at), options.size());
+        EXPECT_LE(end - at, 100u) << options.substr(at, end - at);
+    }
+}
+
+TEST(HostOptionsTest, FlagsAndTheRestOfTheTableAreRead) {
+    HostOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"-h", "--watch", "--lookups", "l.txt", "--banner", "0", "--interstitial", "-1", "--net-timeout",
+                       "3", "--renderer", "software"},
+                      o, error))
+        << error;
+    EXPECT_TRUE(o.help);
+    EXPECT_TRUE(o.watch);
+    EXPECT_EQ(o.lookups, "l.txt");
+    EXPECT_EQ(o.banner, 0);
+    EXPECT_EQ(o.interstitial, -1);
+    EXPECT_EQ(o.netTimeout, 3);
+    EXPECT_EQ(o.renderer, RenderPath::software);
 }
