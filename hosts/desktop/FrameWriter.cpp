@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "hosts/desktop/AtomicFile.h"
 
 namespace {
 
@@ -74,7 +73,7 @@ SDL_Surface* FrameWriter::read(SDL_Renderer* target) {
     return s;
 }
 
-bool FrameWriter::save(SDL_Surface* pixels, const std::string& path, std::string& why) {
+bool FrameWriter::save(SDL_Surface* pixels, const std::string& path, std::string& why, AtomicFile::Sync sync) {
     if (!pixels) {
         why = "the frame could not be read";
         return false;
@@ -98,14 +97,14 @@ bool FrameWriter::save(SDL_Surface* pixels, const std::string& path, std::string
             }
             return true;
         },
-        why);
+        why, sync);
     if (converted) SDL_FreeSurface(converted);
     return ok;
 }
 
-bool FrameWriter::write(SDL_Renderer* target, const std::string& path, std::string& why) {
+bool FrameWriter::write(SDL_Renderer* target, const std::string& path, std::string& why, AtomicFile::Sync sync) {
     SDL_Surface* pixels = read(target);
-    bool ok = save(pixels, path, why);
+    bool ok = save(pixels, path, why, sync);
     if (pixels) SDL_FreeSurface(pixels);
     return ok;
 }

@@ -548,7 +548,10 @@ bool Host::shoot(const std::string& file, std::string& why) {
     if (auto parent = fs::path(file).parent_path(); !parent.empty()) fs::create_directories(parent, ec);
     renderer_->drawFrame();
     renderer_->drawOverlay();
-    return FrameWriter::write(renderer_->target(), file, why);
+    // A shot is a test's picture, read once the run is over: the rename keeps it whole
+    // if the run dies, and waiting for the disk as well would make it cost more than
+    // the frame it shows.
+    return FrameWriter::write(renderer_->target(), file, why, AtomicFile::Sync::None);
 }
 
 eng::Vec2 Host::designPoint(int x, int y) const {
