@@ -3,10 +3,17 @@
 #include <SDL.h>
 #include <png.h>
 
+#ifdef BRAIDORA_LIBDEFLATE
+#include <libdeflate.h>
+#endif
+
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -76,6 +83,125 @@ bool decodeInto(Decoding& d, std::size_t maxBytes) {
     return true;
 }
 
+
+#ifdef BRAIDORA_LIBDEFLATE
+// The game's pictures are all 8-bit RGB or RGBA, not interlaced: those are inflated
+// whole by libdeflate (four times zlib's speed) and unfiltered here. Anything else, and
+// anything this path does not find clean (a CRC, the inflated length, a filter), is
+// left to libpng, which decides about it as it always has.
+enum class Fast { decoded, notTaken, tooLarge };
+
+std::uint32_t bigEndian(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+libdeflate_decompressor* inflater() {
+    // One for the process, made on the first picture: it holds no picture's data.
+    static libdeflate_decompressor* const d = [] {
+        libdeflate_decompressor* made = libdeflate_alloc_decompressor();
+        std::atexit([] { libdeflate_free_decompressor(inflater()); });
+        return made;
+    }();
+    return d;
+}
+
+int paeth(int a, int b, int c) {
+    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// Undoes one row's filter: `row` holds its filtered bytes, `above` the row before
+// unfiltered (zeros for the first), `bpp` bytes a pixel. False for an unknown filter.
+bool unfilter(int filter, unsigned char* row, const unsigned char* above, std::size_t n, std::size_t bpp) {
+    switch (filter) {
+        case 0:
+            return true;
+        case 1:
+            for (std::size_t i = bpp; i < n; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - bpp]);
+            return true;
+        case 2:
+            for (std::size_t i = 0; i < n; ++i) row[i] = static_cast<unsigned char>(row[i] + above[i]);
+            return true;
+        case 3:
+            for (std::size_t i = 0; i < bpp; ++i) row[i] = static_cast<unsigned char>(row[i] + (above[i] >> 1));
+            for (std::size_t i = bpp; i < n; ++i)
+                row[i] = static_cast<unsigned char>(row[i] + ((row[i - bpp] + above[i]) >> 1));
+            return true;
+        case 4:
+            for (std::size_t i = 0; i < bpp; ++i) row[i] = static_cast<unsigned char>(row[i] + above[i]);
+            for (std::size_t i = bpp; i < n; ++i)
+                row[i] = static_cast<unsigned char>(row[i] + paeth(row[i - bpp], above[i], above[i - bpp]));
+            return true;
+        default:
+            return false;
+    }
+}
+
+Fast decodeFast(const unsigned char* data, std::size_t size, std::size_t maxBytes, SDL_Surface*& out) {
+    std::size_t at = 8;
+    std::uint32_t w = 0, h = 0;
+    int channels = 0;
+    std::vector<unsigned char> packed;  // the IDAT chunks' bytes, one after another
+    bool ended = false;
+    while (!ended) {
+        if (size - at < 12) return Fast::notTaken;
+        const std::uint32_t length = bigEndian(data + at);
+        if (length > size - at - 12) return Fast::notTaken;
+        const unsigned char* type = data + at + 4;
+        const unsigned char* body = type + 4;
+        const bool critical = (type[0] & 0x20) == 0;
+        const bool intact = libdeflate_crc32(0, type, length + 4) == bigEndian(body + length);
+        if (!intact && critical) return Fast::notTaken;
+        if (at == 8) {
+            // IHDR: 8-bit RGB (2) or RGBA (6), the one compression and filter method, no interlacing.
+            if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return Fast::notTaken;
+            w = bigEndian(body), h = bigEndian(body + 4);
+            if (body[8] != 8 || (body[9] != 2 && body[9] != 6) || body[10] != 0 || body[11] != 0 || body[12] != 0)
+                return Fast::notTaken;
+            if (w == 0 || h == 0 || w > 0x7fffffffu / 4 || h > 0x7fffffffu) return Fast::notTaken;
+            if (std::size_t{w} * h * 4 > maxBytes) return Fast::tooLarge;
+            channels = body[9] == 6 ? 4 : 3;
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            packed.insert(packed.end(), body, body + length);
+        } else if (std::memcmp(type, "tRNS", 4) == 0) {
+            return Fast::notTaken;  // a colour key: libpng makes it alpha
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            ended = true;
+        }
+        at += std::size_t{length} + 12;
+    }
+    if (packed.empty()) return Fast::notTaken;
+    const std::size_t rowBytes = std::size_t{w} * static_cast<std::size_t>(channels);
+    std::vector<unsigned char> rows((rowBytes + 1) * h);
+    std::size_t inflated = 0;
+    if (libdeflate_zlib_decompress(inflater(), packed.data(), packed.size(), rows.data(), rows.size(), &inflated) !=
+            LIBDEFLATE_SUCCESS ||
+        inflated != rows.size())
+        return Fast::notTaken;
+    std::vector<unsigned char> zeros(rowBytes, 0);
+    const unsigned char* above = zeros.data();
+    for (std::uint32_t y = 0; y < h; ++y) {
+        unsigned char* row = rows.data() + (rowBytes + 1) * y;
+        if (!unfilter(row[0], row + 1, above, rowBytes, static_cast<std::size_t>(channels))) return Fast::notTaken;
+        above = row + 1;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return Fast::notTaken;
+    for (std::uint32_t y = 0; y < h; ++y) {
+        const unsigned char* row = rows.data() + (rowBytes + 1) * y + 1;
+        auto* pixels = static_cast<unsigned char*>(s->pixels) + std::size_t{y} * static_cast<std::size_t>(s->pitch);
+        if (channels == 4) {
+            std::memcpy(pixels, row, rowBytes);
+        } else {
+            for (std::uint32_t x = 0; x < w; ++x, row += 3, pixels += 4)
+                pixels[0] = row[0], pixels[1] = row[1], pixels[2] = row[2], pixels[3] = 0xff;
+        }
+    }
+    out = s;
+    return Fast::decoded;
+}
+#endif
+
 }  // namespace
 
 SDL_Surface* PngDecoder::decode(const std::string& path, std::size_t maxBytes, std::string& why) {
@@ -94,6 +220,18 @@ SDL_Surface* PngDecoder::decode(const std::string& path, std::size_t maxBytes, s
         why = "not a PNG";
         return nullptr;
     }
+#ifdef BRAIDORA_LIBDEFLATE
+    SDL_Surface* fast = nullptr;
+    switch (decodeFast(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), maxBytes, fast)) {
+        case Fast::decoded:
+            return fast;
+        case Fast::tooLarge:
+            why = "the picture is larger than any that is drawn";
+            return nullptr;
+        case Fast::notTaken:
+            break;
+    }
+#endif
     Decoding d{};
     d.data = reinterpret_cast<const unsigned char*>(bytes.data());
     d.size = bytes.size();

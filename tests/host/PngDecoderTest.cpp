@@ -21,6 +21,7 @@ struct Kind {
     const char* name;
     int colourType, depth, interlace;
     bool transparentIndex;  // a palette or grey picture with a tRNS chunk
+    int filters = PNG_ALL_FILTERS;  // the row filters the writer may choose among
 };
 
 // A 37 x 23 picture of the given kind with every channel varying (odd sizes, so the
@@ -38,6 +39,7 @@ bool writeKind(const std::string& path, const Kind& k) {
     }
     png_init_io(png, f);
     png_set_IHDR(png, info, w, h, k.depth, k.colourType, k.interlace, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, k.filters);
     const int levels = 1 << std::min(k.depth, 8);
     if (k.colourType == PNG_COLOR_TYPE_PALETTE) {
         std::vector<png_color> palette(static_cast<std::size_t>(levels));
@@ -51,6 +53,7 @@ bool writeKind(const std::string& path, const Kind& k) {
     } else if (k.transparentIndex) {
         png_color_16 key{};
         key.gray = 1;
+        key.red = 13, key.green = 13 + 61, key.blue = 13 + 122;  // the second row's first pixel
         png_set_tRNS(png, info, nullptr, 0, &key);
     }
     png_write_info(png, info);
@@ -114,6 +117,15 @@ protected:
 TEST_F(PngDecoderTest, EveryKindOfPictureDecodesToThePixelsOfTheLibrary) {
     const Kind kinds[] = {
         {"rgba8", PNG_COLOR_TYPE_RGBA, 8, PNG_INTERLACE_NONE, false},
+        // The game's own kinds, each row filter alone.
+        {"rgba8-none", PNG_COLOR_TYPE_RGBA, 8, PNG_INTERLACE_NONE, false, PNG_FILTER_NONE},
+        {"rgba8-sub", PNG_COLOR_TYPE_RGBA, 8, PNG_INTERLACE_NONE, false, PNG_FILTER_SUB},
+        {"rgba8-up", PNG_COLOR_TYPE_RGBA, 8, PNG_INTERLACE_NONE, false, PNG_FILTER_UP},
+        {"rgba8-average", PNG_COLOR_TYPE_RGBA, 8, PNG_INTERLACE_NONE, false, PNG_FILTER_AVG},
+        {"rgba8-paeth", PNG_COLOR_TYPE_RGBA, 8, PNG_INTERLACE_NONE, false, PNG_FILTER_PAETH},
+        {"rgb8-average", PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_NONE, false, PNG_FILTER_AVG},
+        {"rgb8-paeth", PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_NONE, false, PNG_FILTER_PAETH},
+        {"rgb8-colour-key", PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_NONE, true},
         {"rgba8-interlaced", PNG_COLOR_TYPE_RGBA, 8, PNG_INTERLACE_ADAM7, false},
         {"rgba16", PNG_COLOR_TYPE_RGBA, 16, PNG_INTERLACE_NONE, false},
         {"rgb8", PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_NONE, false},
