@@ -110,27 +110,30 @@ int paeth(int a, int b, int c) {
     return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-// Undoes one row's filter: `row` holds its filtered bytes, `above` the row before
+// Undoes one row's filter into `out` (which may be `in`): `above` is the row before
 // unfiltered (zeros for the first), `bpp` bytes a pixel. False for an unknown filter.
-bool unfilter(int filter, unsigned char* row, const unsigned char* above, std::size_t n, std::size_t bpp) {
+bool unfilter(int filter, const unsigned char* in, unsigned char* out, const unsigned char* above, std::size_t n,
+              std::size_t bpp) {
+    auto at = [](unsigned v) { return static_cast<unsigned char>(v); };
     switch (filter) {
         case 0:
+            if (in != out) std::memcpy(out, in, n);
             return true;
         case 1:
-            for (std::size_t i = bpp; i < n; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - bpp]);
+            for (std::size_t i = 0; i < bpp; ++i) out[i] = in[i];
+            for (std::size_t i = bpp; i < n; ++i) out[i] = at(in[i] + out[i - bpp]);
             return true;
         case 2:
-            for (std::size_t i = 0; i < n; ++i) row[i] = static_cast<unsigned char>(row[i] + above[i]);
+            for (std::size_t i = 0; i < n; ++i) out[i] = at(in[i] + above[i]);
             return true;
         case 3:
-            for (std::size_t i = 0; i < bpp; ++i) row[i] = static_cast<unsigned char>(row[i] + (above[i] >> 1));
-            for (std::size_t i = bpp; i < n; ++i)
-                row[i] = static_cast<unsigned char>(row[i] + ((row[i - bpp] + above[i]) >> 1));
+            for (std::size_t i = 0; i < bpp; ++i) out[i] = at(in[i] + (above[i] >> 1));
+            for (std::size_t i = bpp; i < n; ++i) out[i] = at(in[i] + ((out[i - bpp] + above[i]) >> 1));
             return true;
         case 4:
-            for (std::size_t i = 0; i < bpp; ++i) row[i] = static_cast<unsigned char>(row[i] + above[i]);
+            for (std::size_t i = 0; i < bpp; ++i) out[i] = at(in[i] + above[i]);
             for (std::size_t i = bpp; i < n; ++i)
-                row[i] = static_cast<unsigned char>(row[i] + paeth(row[i - bpp], above[i], above[i - bpp]));
+                out[i] = at(in[i] + static_cast<unsigned>(paeth(out[i - bpp], above[i], above[i - bpp])));
             return true;
         default:
             return false;
@@ -141,7 +144,8 @@ Fast decodeFast(const unsigned char* data, std::size_t size, std::size_t maxByte
     std::size_t at = 8;
     std::uint32_t w = 0, h = 0;
     int channels = 0;
-    std::vector<unsigned char> packed;  // the IDAT chunks' bytes, one after another
+    static std::vector<unsigned char> packed;  // the IDAT chunks' bytes, one after another (kept, as below)
+    packed.clear();
     bool ended = false;
     while (!ended) {
         if (size - at < 12) return Fast::notTaken;
@@ -171,30 +175,35 @@ Fast decodeFast(const unsigned char* data, std::size_t size, std::size_t maxByte
         at += std::size_t{length} + 12;
     }
     if (packed.empty()) return Fast::notTaken;
-    const std::size_t rowBytes = std::size_t{w} * static_cast<std::size_t>(channels);
-    std::vector<unsigned char> rows((rowBytes + 1) * h);
+    const auto bpp = static_cast<std::size_t>(channels);
+    const std::size_t rowBytes = std::size_t{w} * bpp;
+    // The inflated rows, kept from picture to picture: grown to the largest decoded, it
+    // is neither cleared nor given its pages again for every one.
+    static std::vector<unsigned char> rows;
+    if (rows.size() < (rowBytes + 1) * h) rows.resize((rowBytes + 1) * h);
     std::size_t inflated = 0;
-    if (libdeflate_zlib_decompress(inflater(), packed.data(), packed.size(), rows.data(), rows.size(), &inflated) !=
-            LIBDEFLATE_SUCCESS ||
-        inflated != rows.size())
+    if (libdeflate_zlib_decompress(inflater(), packed.data(), packed.size(), rows.data(), (rowBytes + 1) * h,
+                                   &inflated) != LIBDEFLATE_SUCCESS ||
+        inflated != (rowBytes + 1) * h)
         return Fast::notTaken;
-    std::vector<unsigned char> zeros(rowBytes, 0);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return Fast::notTaken;
+    const std::vector<unsigned char> zeros(rowBytes, 0);
     const unsigned char* above = zeros.data();
     for (std::uint32_t y = 0; y < h; ++y) {
         unsigned char* row = rows.data() + (rowBytes + 1) * y;
-        if (!unfilter(row[0], row + 1, above, rowBytes, static_cast<std::size_t>(channels))) return Fast::notTaken;
-        above = row + 1;
-    }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return Fast::notTaken;
-    for (std::uint32_t y = 0; y < h; ++y) {
-        const unsigned char* row = rows.data() + (rowBytes + 1) * y + 1;
         auto* pixels = static_cast<unsigned char*>(s->pixels) + std::size_t{y} * static_cast<std::size_t>(s->pitch);
-        if (channels == 4) {
-            std::memcpy(pixels, row, rowBytes);
-        } else {
-            for (std::uint32_t x = 0; x < w; ++x, row += 3, pixels += 4)
-                pixels[0] = row[0], pixels[1] = row[1], pixels[2] = row[2], pixels[3] = 0xff;
+        // RGBA rows are unfiltered straight into the picture, RGB ones where they are.
+        unsigned char* into = channels == 4 ? pixels : row + 1;
+        if (!unfilter(row[0], row + 1, into, above, rowBytes, bpp)) {
+            SDL_FreeSurface(s);
+            return Fast::notTaken;
+        }
+        above = into;
+        if (channels == 3) {
+            const unsigned char* rgb = row + 1;
+            for (std::uint32_t x = 0; x < w; ++x, rgb += 3, pixels += 4)
+                pixels[0] = rgb[0], pixels[1] = rgb[1], pixels[2] = rgb[2], pixels[3] = 0xff;
         }
     }
     out = s;
