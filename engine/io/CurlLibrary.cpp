@@ -23,7 +23,9 @@ void bind(void* library, const char* symbol, Fn& fn, std::string& missing) {
 const CurlLibrary* CurlLibrary::load(const char* name) {
     // Kept for the process, a failure too: a library that cannot be loaded is not
     // tried again at every request, and none is unloaded under a transfer.
-    static std::map<std::string, std::unique_ptr<CurlLibrary>> loaded;
+    // WARNING: never destroyed: singletons that end their transfers or sounds on the
+    // way out of the process still call through it after every static is gone.
+    static auto& loaded = *new std::map<std::string, std::unique_ptr<CurlLibrary>>;
     if (auto it = loaded.find(name); it != loaded.end()) return it->second.get();
     std::unique_ptr<CurlLibrary> lib;
     if (void* handle = ::dlopen(name, RTLD_NOW | RTLD_LOCAL)) {

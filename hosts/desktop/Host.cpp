@@ -322,7 +322,7 @@ bool Host::relaunchGame() {
 
 bool Host::watched() {
     if (!watch_) return true;
-    watch_->frame(eng::Clock::now());
+    watch_->frame(eng::Clock::now(), renderer_ ? static_cast<std::int64_t>(renderer_->pictureBytes()) : 0);
     if (!watch_->failed()) return true;
     const std::string who = options_.monkey          ? "seed " + std::to_string(*options_.monkey)
                             : options_.script.empty() ? std::string("launch")

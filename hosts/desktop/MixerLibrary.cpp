@@ -22,7 +22,9 @@ bool bind(void* library, const char* symbol, Fn& fn, std::string& missing) {
 const MixerLibrary* MixerLibrary::load(const char* name) {
     // Kept for the process, a failure too: the mixer's threads may outlive any one
     // use of it, and a library that cannot be loaded is not tried again and again.
-    static std::map<std::string, std::unique_ptr<MixerLibrary>> loaded;
+    // WARNING: never destroyed: singletons that end their transfers or sounds on the
+    // way out of the process still call through it after every static is gone.
+    static auto& loaded = *new std::map<std::string, std::unique_ptr<MixerLibrary>>;
     if (auto it = loaded.find(name); it != loaded.end()) return it->second.get();
     std::unique_ptr<MixerLibrary> lib;
     if (void* handle = SDL_LoadObject(name)) {

@@ -42,6 +42,8 @@ public:
     std::size_t decodedCount() const { return pictures_.count(); }
     /// Pictures decoded since the renderer was made (tests, benchmarks).
     std::size_t decodes() const { return pictures_.decodes(); }
+    /// Bytes of the decoded pictures held now.
+    std::size_t pictureBytes() const { return pictures_.heldBytes(); }
     /// What sits above the game's surface, drawn by drawOverlay (nothing when unset).
     void setOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
     void drawOverlay();
