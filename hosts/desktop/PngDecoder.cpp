@@ -64,7 +64,7 @@ bool decodeInto(Decoding& d, std::size_t maxBytes) {
 #endif
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-    if (std::size_t{w} * h * 4 > maxBytes)
+    if (std::uint64_t{w} * h * 4 > maxBytes)
         png_error(png, "the picture is larger than any that is drawn");
     // Whatever the file holds comes out as 8-bit red, green, blue and alpha.
     png_set_expand(png);
@@ -163,7 +163,7 @@ Fast decodeFast(const unsigned char* data, std::size_t size, std::size_t maxByte
             if (body[8] != 8 || (body[9] != 2 && body[9] != 6) || body[10] != 0 || body[11] != 0 || body[12] != 0)
                 return Fast::notTaken;
             if (w == 0 || h == 0 || w > 0x7fffffffu / 4 || h > 0x7fffffffu) return Fast::notTaken;
-            if (std::size_t{w} * h * 4 > maxBytes) return Fast::tooLarge;
+            if (std::uint64_t{w} * h * 4 > maxBytes) return Fast::tooLarge;
             channels = body[9] == 6 ? 4 : 3;
         } else if (std::memcmp(type, "IDAT", 4) == 0) {
             packed.insert(packed.end(), body, body + length);
