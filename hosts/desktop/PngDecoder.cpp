@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -214,14 +214,17 @@ Fast decodeFast(const unsigned char* data, std::size_t size, std::size_t maxByte
 }  // namespace
 
 SDL_Surface* PngDecoder::decode(const std::string& path, std::size_t maxBytes, std::string& why) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff length = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    if (length < 0) {
+    // Through SDL's file access, which on a phone reads the game data inside the package.
+    SDL_RWops* in = SDL_RWFromFile(path.c_str(), "rb");
+    if (!in) {
         why = "it cannot be opened";
         return nullptr;
     }
-    std::string bytes(static_cast<std::size_t>(length), '\0');
-    if (!in.seekg(0).read(bytes.data(), length)) {
+    const Sint64 length = SDL_RWsize(in);
+    std::string bytes(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+    const bool read = length >= 0 && SDL_RWread(in, bytes.data(), 1, bytes.size()) == bytes.size();
+    SDL_RWclose(in);
+    if (!read) {
         why = "it cannot be read";
         return nullptr;
     }

@@ -1,9 +1,10 @@
 #pragma once
 // Decodes a PNG file into an RGBA surface, whatever its colour type, bit depth or
-// interlacing, to the pixels SDL_image would give. The file is read whole first and
-// decoded from memory: one read instead of libpng's many small ones. The game's own
-// kind (8-bit RGB or RGBA, not interlaced) is inflated by libdeflate where the build
-// has it, at two and a half times the speed; libpng decodes every other kind.
+// interlacing, to the pixels SDL_image would give. The file is read whole, through
+// SDL's file access, and decoded from memory: one read instead of libpng's many small
+// ones. The game's own kind (8-bit RGB or RGBA, not interlaced) is inflated by
+// libdeflate where the build has it, at two and a half times the speed; libpng
+// decodes every other kind.
 #include <cstddef>
 #include <string>
 
