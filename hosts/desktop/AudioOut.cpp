@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "hosts/desktop/MixerAudio.h"
+#include "hosts/desktop/MixerLibrary.h"
 #include "hosts/desktop/OutputFile.h"
 
 namespace {
@@ -85,7 +86,8 @@ std::unique_ptr<AudioOut> AudioOut::open(const std::string& path, std::unique_pt
     // Held still until the first frame is asked for: the lock waits out a round that
     // has begun, and its samples are not wanted.
     SDL_PauseAudioDevice(out->device_, 1);
-    Mix_SetPostMix(&AudioOut::postMix, out.get());
+    out->setPostMix_ = mixer->library().Mix_SetPostMix;
+    out->setPostMix_(&AudioOut::postMix, out.get());
     return out;
 }
 
@@ -152,7 +154,7 @@ void AudioOut::fail(const char* what) {
 
 void AudioOut::close() {
     if (device_) {
-        Mix_SetPostMix(nullptr, nullptr);
+        setPostMix_(nullptr, nullptr);
         device_ = 0;
     }
     if (!file_) return;

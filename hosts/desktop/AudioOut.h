@@ -6,6 +6,7 @@
 // n of the file is game time n / kRate: a sound the game starts in a frame begins at
 // that frame's first sample, however fast or slow the machine runs.
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <condition_variable>
 #include <cstdint>
@@ -50,6 +51,7 @@ private:
     void fail(const char* what);
 
     SDL_AudioDeviceID device_ = 0;
+    decltype(&::Mix_SetPostMix) setPostMix_ = nullptr;  // the mixer's, loaded with it
     std::mutex lock_;
     std::condition_variable mixed_;
     bool wanted_ = false;  // the next callback's samples are the next frame's

@@ -4,14 +4,21 @@
 #include <png.h>
 #include <zlib.h>
 
-#include <csetjmp>
-#include <cstdio>
-#include <cstring>
+#ifdef BRAIDORA_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 
-#include "hosts/desktop/AtomicFile.h"
+#include <cerrno>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
+#ifndef BRAIDORA_LIBDEFLATE
 // libpng reports errors by a long jump; the message is kept for the caller.
 struct PngFailure {
     std::jmp_buf jump;
@@ -59,6 +66,78 @@ bool encodePng(SDL_Surface* pixels, std::FILE* out, PngFailure& failure) {
     png_destroy_write_struct(&png, &info);
     return true;
 }
+#endif
+
+#ifdef BRAIDORA_LIBDEFLATE
+// The file libpng would make of a shot (unfiltered rows at the fastest level, which for
+// the game's flat colours is both quicker and smaller than filtered ones), the rows
+// deflated whole by libdeflate: two thirds of zlib's time, and a smaller file.
+libdeflate_compressor* deflater() {
+    // One for the process, made on the first shot: it holds no frame's data.
+    static libdeflate_compressor* const c = [] {
+        libdeflate_compressor* made = libdeflate_alloc_compressor(1);
+        std::atexit([] { libdeflate_free_compressor(deflater()); });
+        return made;
+    }();
+    return c;
+}
+
+void putBigEndian(std::vector<unsigned char>& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
+}
+
+// A chunk of `length` bytes already in `out` after its length and type (at `start`),
+// closed by its CRC.
+void closeChunk(std::vector<unsigned char>& out, std::size_t start) {
+    const std::size_t length = out.size() - start - 8;
+    for (int k = 0; k < 4; ++k) out[start + static_cast<std::size_t>(k)] = static_cast<unsigned char>(length >> (24 - 8 * k));
+    putBigEndian(out, libdeflate_crc32(0, out.data() + start + 4, length + 4));
+}
+
+bool encodeDeflated(SDL_Surface* pixels, std::FILE* file, std::string& why) {
+    libdeflate_compressor* compressor = deflater();
+    if (!compressor) {
+        why = "out of memory for the PNG writer";
+        return false;
+    }
+    const auto w = static_cast<std::size_t>(pixels->w), h = static_cast<std::size_t>(pixels->h);
+    // Each row after its filter byte, 0: none.
+    std::vector<unsigned char> rows((w * 4 + 1) * h);
+    for (std::size_t y = 0; y < h; ++y) {
+        unsigned char* row = rows.data() + (w * 4 + 1) * y;
+        row[0] = 0;
+        std::memcpy(row + 1, static_cast<const unsigned char*>(pixels->pixels) + y * static_cast<std::size_t>(pixels->pitch), w * 4);
+    }
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<unsigned char> out(kSignature, kSignature + 8);
+    out.reserve(8 + 25 + 12 + libdeflate_zlib_compress_bound(compressor, rows.size()) + 12);
+    std::size_t start = out.size();
+    out.insert(out.end(), {0, 0, 0, 0, 'I', 'H', 'D', 'R'});
+    putBigEndian(out, static_cast<std::uint32_t>(w));
+    putBigEndian(out, static_cast<std::uint32_t>(h));
+    out.insert(out.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, deflate, adaptive filters, not interlaced
+    closeChunk(out, start);
+    start = out.size();
+    out.insert(out.end(), {0, 0, 0, 0, 'I', 'D', 'A', 'T'});
+    const std::size_t at = out.size();
+    out.resize(out.capacity() - 12);
+    const std::size_t packed = libdeflate_zlib_compress(compressor, rows.data(), rows.size(), out.data() + at, out.size() - at);
+    if (packed == 0) {
+        why = "the frame did not compress";
+        return false;
+    }
+    out.resize(at + packed);
+    closeChunk(out, start);
+    start = out.size();
+    out.insert(out.end(), {0, 0, 0, 0, 'I', 'E', 'N', 'D'});
+    closeChunk(out, start);
+    if (std::fwrite(out.data(), 1, out.size(), file) != out.size()) {
+        why = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+#endif
 
 }  // namespace
 
@@ -74,7 +153,7 @@ SDL_Surface* FrameWriter::read(SDL_Renderer* target) {
     return s;
 }
 
-bool FrameWriter::save(SDL_Surface* pixels, const std::string& path, std::string& why) {
+bool FrameWriter::save(SDL_Surface* pixels, const std::string& path, std::string& why, AtomicFile::Sync sync) {
     if (!pixels) {
         why = "the frame could not be read";
         return false;
@@ -91,21 +170,25 @@ bool FrameWriter::save(SDL_Surface* pixels, const std::string& path, std::string
     const bool ok = AtomicFile::write(
         path,
         [pixels](std::FILE* out, std::string& err) {
+#ifdef BRAIDORA_LIBDEFLATE
+            return encodeDeflated(pixels, out, err);
+#else
             PngFailure failure{};
             if (!encodePng(pixels, out, failure)) {
                 err = failure.message;
                 return false;
             }
             return true;
+#endif
         },
-        why);
+        why, sync);
     if (converted) SDL_FreeSurface(converted);
     return ok;
 }
 
-bool FrameWriter::write(SDL_Renderer* target, const std::string& path, std::string& why) {
+bool FrameWriter::write(SDL_Renderer* target, const std::string& path, std::string& why, AtomicFile::Sync sync) {
     SDL_Surface* pixels = read(target);
-    bool ok = save(pixels, path, why);
+    bool ok = save(pixels, path, why, sync);
     if (pixels) SDL_FreeSurface(pixels);
     return ok;
 }

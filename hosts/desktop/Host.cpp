@@ -227,26 +227,15 @@ int Host::launch() {
     srand48(options_.seed);
     eng::GLView::setDefaultFrameSize({static_cast<float>(options_.width), static_cast<float>(options_.height)});
 
-    SDL_Renderer* target = nullptr;
     if (options_.headless) {
-        // Nothing here may need a display: GL ES draws into EGL surfaces in memory.
-        std::string why;
-        const RenderPath path = options_.renderer.value_or(headlessDefaultPath());
-        offscreen_ = std::make_unique<OffscreenCanvas>();
-        if (!offscreen_->create(options_.width, options_.height, path, why)) {
-            if (options_.renderer) {
-                std::fprintf(stderr, "cannot draw with %s: %s\n", renderPathName(path), why.c_str());
-                return 1;
-            }
-            eng::log("drawing with software: %s", why.c_str());
-            offscreen_ = std::make_unique<OffscreenCanvas>();
-            if (!offscreen_->create(options_.width, options_.height, RenderPath::software, why)) {
-                std::fprintf(stderr, "cannot make an offscreen frame: %s\n", why.c_str());
-                return 1;
-            }
-        }
-        target = offscreen_->renderer();
+        // The frame is made when the first one must be drawn (drawing()): a GL ES
+        // context costs a launch several times what all the rest does, and many runs
+        // (random play, runs without shots) never draw one. SDL's software frame costs
+        // nothing and stays where it was, so a run asked to draw with it is told at
+        // once if it cannot.
+        if (options_.renderer == RenderPath::software && !drawing()) return 1;
         if (!options_.audioOut.empty()) {
+            std::string why;
             std::unique_ptr<MixerAudio> mixer;
             audioOut_ = AudioOut::open(options_.audioOut, mixer, why);
             if (!audioOut_) {
@@ -267,16 +256,12 @@ int Host::launch() {
             std::fprintf(stderr, "cannot open a window (%s); try --headless\n", SDL_GetError());
             return 1;
         }
-        target = windowRenderer_;
+        makeRenderer(windowRenderer_);
         eng::Audio::instance().setBackend(MixerAudio::open());
 #ifdef BRAIDORA_INSPECTOR
         inspector_ = std::make_unique<Inspector>();
 #endif
     }
-    renderer_ = std::make_unique<Renderer>(target);
-    renderer_->setOverlay([this](SDL_Renderer* r, int w, int h) {
-        if (hooks_.overlay) hooks_.overlay(r, w, h);
-    });
 
     installAndroidSide();
     // Web replies and downloads are polled by the engine's frame loop; only where
@@ -378,7 +363,7 @@ bool Host::relaunchGame() {
 
 bool Host::watched() {
     if (!watch_) return true;
-    watch_->frame(eng::Clock::now());
+    watch_->frame(eng::Clock::now(), renderer_ ? static_cast<std::int64_t>(renderer_->pictureBytes()) : 0);
     if (!watch_->failed()) return true;
     const std::string who = options_.monkey          ? "seed " + std::to_string(*options_.monkey)
                             : options_.script.empty() ? std::string("launch")
@@ -482,6 +467,7 @@ int Host::loop() {
         input_.deliverNext();
         if (player_) {
             auto status = player_->feed();
+            if (noFrame_) return 1;  // a shot found no frame to draw on: said already
             if (status == ScriptPlayer::Status::Failed) {
                 std::fprintf(stderr, "%s\n", player_->error().c_str());
                 return 3;
@@ -514,8 +500,9 @@ int Host::loop() {
         if (window_) {
             present(due, period, frequency);
         } else if (capture_->hasPending()) {
+            if (!drawing()) return 1;
             renderer_->drawFrame();
-            capture_->deliver(offscreen_->renderer());
+            capture_->deliver(renderer_->target());
         }
         ++frame;
     }
@@ -587,12 +574,52 @@ void Host::present(Uint64& due, Uint64 period, Uint64 frequency) {
     if (now > due + 5 * period) due = now + period;
 }
 
+void Host::makeRenderer(SDL_Renderer* target) {
+    renderer_ = std::make_unique<Renderer>(target);
+    renderer_->setOverlay([this](SDL_Renderer* r, int w, int h) {
+        if (hooks_.overlay) hooks_.overlay(r, w, h);
+    });
+}
+
+Renderer* Host::drawing() {
+    if (renderer_ || noFrame_) return renderer_.get();
+    // Nothing here may need a display: GL ES draws into EGL surfaces in memory.
+    std::string why;
+    const RenderPath path = options_.renderer.value_or(headlessDefaultPath());
+    offscreen_ = std::make_unique<OffscreenCanvas>();
+    if (!offscreen_->create(options_.width, options_.height, path, why)) {
+        offscreen_.reset();
+        if (options_.renderer) {
+            std::fprintf(stderr, "cannot draw with %s: %s\n", renderPathName(path), why.c_str());
+            noFrame_ = true;
+            return nullptr;
+        }
+        eng::log("drawing with software: %s", why.c_str());
+        offscreen_ = std::make_unique<OffscreenCanvas>();
+        if (!offscreen_->create(options_.width, options_.height, RenderPath::software, why)) {
+            std::fprintf(stderr, "cannot make an offscreen frame: %s\n", why.c_str());
+            offscreen_.reset();
+            noFrame_ = true;
+            return nullptr;
+        }
+    }
+    makeRenderer(offscreen_->renderer());
+    return renderer_.get();
+}
+
 bool Host::shoot(const std::string& file, std::string& why) {
     std::error_code ec;
     if (auto parent = fs::path(file).parent_path(); !parent.empty()) fs::create_directories(parent, ec);
+    if (!drawing()) {
+        why = "there is no frame to draw on";
+        return false;
+    }
     renderer_->drawFrame();
     renderer_->drawOverlay();
-    return FrameWriter::write(renderer_->target(), file, why);
+    // A shot is a test's picture, read once the run is over: the rename keeps it whole
+    // if the run dies, and waiting for the disk as well would make it cost more than
+    // the frame it shows.
+    return FrameWriter::write(renderer_->target(), file, why, AtomicFile::Sync::None);
 }
 
 eng::Vec2 Host::designPoint(int x, int y) const {

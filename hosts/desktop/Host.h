@@ -57,6 +57,11 @@ private:    /// Window events: touches from the mouse, keys, resizes, minimising
     bool pumpWindow();
     eng::Vec2 designPoint(int x, int y) const;
     bool shoot(const std::string& file, std::string& why);
+    /// The renderer with its overlay, drawing on `target`.
+    void makeRenderer(SDL_Renderer* target);
+    /// The renderer, headless made with its frame on the first call; nullptr (said on
+    /// stderr, and the run ends with status 1) when no frame can be made.
+    Renderer* drawing();
     /// False while the inspector holds the game clock (and no step was asked for).
     bool gameRuns();
     /// Draws the window's frame (and the inspector over it) and waits for the next one.
@@ -97,6 +102,7 @@ private:    /// Window events: touches from the mouse, keys, resizes, minimising
     SDL_Renderer* windowRenderer_ = nullptr;
     std::unique_ptr<OffscreenCanvas> offscreen_;
     std::unique_ptr<Renderer> renderer_;
+    bool noFrame_ = false;  // headless, no frame could be made for the first drawing
     std::unique_ptr<ScriptPlayer> player_;
     std::unique_ptr<AndroidSide> android_;
     std::unique_ptr<Monkey> monkey_;

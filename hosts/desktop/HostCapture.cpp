@@ -15,7 +15,9 @@ void HostCapture::deliver(SDL_Renderer* target) {
     SDL_Surface* pixels = FrameWriter::read(target);
     for (auto& [path, done] : requests) {
         std::string why;
-        bool ok = FrameWriter::save(pixels, path, why);
+        // The game's own photo: the snapshot screen shows it and the player keeps it, so
+        // it is on the disk before the game hears it was taken.
+        bool ok = FrameWriter::save(pixels, path, why, AtomicFile::Sync::Disk);
         if (!ok) eng::log("screen capture %s failed: %s", path.c_str(), why.c_str());
         if (done) done(ok);
     }

@@ -6,72 +6,80 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "hosts/desktop/MixerLibrary.h"
 #include "hosts/desktop/WavHeader.h"
 
 namespace {
 
-bool openDevice(int rate, int chunkFrames, int allowedChanges, std::string& why) {
+bool openDevice(const MixerLibrary& mix, int rate, int chunkFrames, int allowedChanges, std::string& why) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = SDL_GetError();
         return false;
     }
-    if (Mix_OpenAudioDevice(rate, MIX_DEFAULT_FORMAT, 2, chunkFrames, nullptr, allowedChanges) != 0) {
+    if (mix.Mix_OpenAudioDevice(rate, MIX_DEFAULT_FORMAT, 2, chunkFrames, nullptr, allowedChanges) != 0) {
         why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(16);
+    mix.Mix_AllocateChannels(16);
     return true;
 }
 
 }  // namespace
 
-std::unique_ptr<MixerAudio> MixerAudio::open() {
+std::unique_ptr<MixerAudio> MixerAudio::open(const char* library) {
+    const MixerLibrary* mix = MixerLibrary::load(library ? library : MixerLibrary::kName);
+    if (!mix) return nullptr;
     std::string why;
     // What Mix_OpenAudio allows: a device may play at its own rate and channel count.
-    if (!openDevice(44100, 2048, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE, why)) {
+    if (!openDevice(*mix, 44100, 2048, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE, why)) {
         eng::log("no sound device (%s); the game plays silently", why.c_str());
         return nullptr;
     }
-    return std::unique_ptr<MixerAudio>(new MixerAudio);
+    return std::unique_ptr<MixerAudio>(new MixerAudio(*mix));
 }
 
 std::unique_ptr<MixerAudio> MixerAudio::openExact(int rate, int chunkFrames, std::string& why) {
-    if (!openDevice(rate, chunkFrames, 0, why)) return nullptr;
-    return std::unique_ptr<MixerAudio>(new MixerAudio);
+    const MixerLibrary* mix = MixerLibrary::load(MixerLibrary::kName);
+    if (!mix) {
+        why = std::string("the mixer's library ") + MixerLibrary::kName + " cannot be loaded";
+        return nullptr;
+    }
+    if (!openDevice(*mix, rate, chunkFrames, 0, why)) return nullptr;
+    return std::unique_ptr<MixerAudio>(new MixerAudio(*mix));
 }
 
 MixerAudio::~MixerAudio() {
-    Mix_HaltMusic();
-    Mix_HaltChannel(-1);
-    if (music_) Mix_FreeMusic(music_);
+    mix_.Mix_HaltMusic();
+    mix_.Mix_HaltChannel(-1);
+    if (music_) mix_.Mix_FreeMusic(music_);
     for (auto& [path, chunk] : effects_)
-        if (chunk) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
+        if (chunk) mix_.Mix_FreeChunk(chunk);
+    mix_.Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void MixerAudio::playMusic(const std::string& path, bool loop) {
     if (path != musicPath_) {
-        Mix_HaltMusic();
-        if (music_) Mix_FreeMusic(music_);
+        mix_.Mix_HaltMusic();
+        if (music_) mix_.Mix_FreeMusic(music_);
         music_ = nullptr;
         musicPath_ = path;
         if (failed_.count(path) || !checked(path, "music")) return;
-        // The format comes from the content, not the name: MP3 data, or WAV data a test made.
-        if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) music_ = Mix_LoadMUSType_RW(rw, MUS_NONE, 1);
+        // The format comes from the content: MP3 data, or WAV data a test made.
+        if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) music_ = mix_.Mix_LoadMUSType_RW(rw, MUS_NONE, 1);
         if (!music_) {
             if (firstFailure(path)) eng::log("music %s cannot be played (%s)", path.c_str(), Mix_GetError());
             return;
         }
     }
-    if (music_) Mix_PlayMusic(music_, loop ? -1 : 1);
+    if (music_) mix_.Mix_PlayMusic(music_, loop ? -1 : 1);
 }
 
-void MixerAudio::stopMusic() { Mix_HaltMusic(); }
+void MixerAudio::stopMusic() { mix_.Mix_HaltMusic(); }
 
 void MixerAudio::setMusicVolume(float volume) {
-    Mix_VolumeMusic(static_cast<int>(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f));
+    mix_.Mix_VolumeMusic(static_cast<int>(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f));
 }
 
 void MixerAudio::playEffect(const std::string& path, bool loop, float, float, float) {
@@ -82,15 +90,15 @@ void MixerAudio::playEffect(const std::string& path, bool loop, float, float, fl
             effects_.emplace(path, nullptr);
             return;
         }
-        if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) chunk = Mix_LoadWAV_RW(rw, 1);
+        if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) chunk = mix_.Mix_LoadWAV_RW(rw, 1);
         if (!chunk && firstFailure(path)) eng::log("sound %s cannot be played (%s)", path.c_str(), Mix_GetError());
         it = effects_.emplace(path, chunk).first;
     }
     // With every channel busy the effect is dropped, as a phone would.
-    if (it->second) Mix_PlayChannel(-1, it->second, loop ? -1 : 0);
+    if (it->second) mix_.Mix_PlayChannelTimed(-1, it->second, loop ? -1 : 0, -1);
 }
 
-void MixerAudio::stopAllEffects() { Mix_HaltChannel(-1); }
+void MixerAudio::stopAllEffects() { mix_.Mix_HaltChannel(-1); }
 
 bool MixerAudio::checked(const std::string& path, const char* what) {
     std::string why;

@@ -1,6 +1,7 @@
 #pragma once
 // Plays the game's sounds through SDL_mixer: one music stream, effects on mixer
-// channels. A file that cannot be played is logged once and stays silent.
+// channels. A file that cannot be played is logged once and stays silent. The mixer's
+// library is bound when the first mixer is opened (MixerLibrary), not at launch.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -10,16 +11,20 @@
 
 struct _Mix_Music;
 struct Mix_Chunk;
+struct MixerLibrary;
 
 class MixerAudio : public eng::AudioBackend {
 public:
-    /// A mixer on the default sound device, or nullptr (and one log line) without one.
-    static std::unique_ptr<MixerAudio> open();
+    /// A mixer on the default sound device, or nullptr (and one log line) without one
+    /// or without the mixer's library (`library`: its file, SDL_mixer's by default).
+    static std::unique_ptr<MixerAudio> open(const char* library = nullptr);
     /// A mixer of exactly `rate` samples a second in stereo, mixing `chunkFrames`
     /// samples a callback, on the audio driver SDL was told to use; nullptr with the
-    /// reason otherwise.
+    /// reason otherwise (also when the mixer's library cannot be loaded).
     static std::unique_ptr<MixerAudio> openExact(int rate, int chunkFrames, std::string& why);
     ~MixerAudio() override;
+    /// SDL_mixer's functions this mixer was opened with, for what taps its mix.
+    const MixerLibrary& library() const { return mix_; }
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
 
@@ -31,12 +36,13 @@ public:
     void stopAllEffects() override;
 
 private:
-    MixerAudio() = default;
+    explicit MixerAudio(const MixerLibrary& mix) : mix_(mix) {}
     /// True the first time a file fails, so it is logged once.
     bool firstFailure(const std::string& path) { return failed_.insert(path).second; }
     /// The header is one the mixer can take (WavHeader); otherwise logged once as `what`.
     bool checked(const std::string& path, const char* what);
 
+    const MixerLibrary& mix_;  // loaded for the process: it outlives every mixer
     _Mix_Music* music_ = nullptr;
     std::string musicPath_;
     std::unordered_map<std::string, Mix_Chunk*> effects_;  // nullptr: cannot be played

@@ -1,18 +1,13 @@
 #include "hosts/desktop/Renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
-#include "engine/io/TextureCache.h"
 #include "engine/nodes/ProgressTimer.h"
-#include "engine/base/Clock.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/Director.h"
@@ -21,96 +16,22 @@ namespace {
 
 Uint8 byte(float v) { return static_cast<Uint8>(std::clamp(std::lround(v), 0L, 255L)); }
 
-// Decoded pictures held at once: a whole screen of this game never comes near it.
-constexpr std::size_t kPictureBudget = std::size_t{512} << 20;
 // Beyond this many pixels off the frame a corner is not a drawing but a broken number.
 constexpr double kAbsurd = 1e8;
 
-// Every picture file the subtree draws or may draw once shown (hidden and transparent
-// nodes included), by full path.
-template <class Fn>
-void forEachPicture(const eng::Node* node, const Fn& fn) {
-    if (auto* ps = dynamic_cast<const eng::ParticleSystem*>(node)) {
-        if (const std::string& name = ps->config().texture; !name.empty()) {
-            std::string path = eng::FileUtils::instance().findPath(name);
-            if (!path.empty()) fn(path);
-        }
-    } else if (auto* sprite = dynamic_cast<const eng::Sprite*>(node)) {
-        if (const eng::TexturePtr& t = sprite->getTexture(); t && !t->path.empty()) fn(t->path);
-    }
-    for (const auto& c : node->getChildren()) forEachPicture(c.get(), fn);
-}
-
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* target)
-    : target_(target), generation_(eng::TextureCache::instance().generation()), budget_(kPictureBudget) {}
+Renderer::Renderer(SDL_Renderer* target) : target_(target), pictures_(target) {}
 
 Renderer::~Renderer() {
-    dropPictures();
     if (dot_) SDL_DestroyTexture(dot_);
-}
-
-void Renderer::dropPictures() {
-    for (auto& [path, picture] : pictures_)
-        if (picture.texture) SDL_DestroyTexture(picture.texture);
-    pictures_.clear();
-    held_ = 0;
-    toDecode_.clear();
-    prefetchFor_ = nullptr;
-}
-
-Renderer::FileStamp Renderer::stampOf(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return {};
-    return {static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-            static_cast<std::int64_t>(st.st_size), static_cast<std::uint64_t>(st.st_ino)};
-}
-
-void Renderer::dropRewritten() {
-    std::erase_if(pictures_, [this](const auto& entry) {
-        const Picture& picture = entry.second;
-        const auto& cache = eng::TextureCache::instance();
-        if (cache.rewrittenAt(entry.first) <= picture.generation && stampOf(entry.first) == picture.stamp)
-            return false;
-        if (picture.texture) SDL_DestroyTexture(picture.texture);
-        held_ -= picture.bytes;
-        return true;
-    });
-}
-
-void Renderer::keepOnly(const eng::Node* root) {
-    std::unordered_set<std::string> used;
-    if (root) forEachPicture(root, [&](const std::string& path) { used.insert(path); });
-    std::erase_if(pictures_, [&](const auto& entry) {
-        if (used.count(entry.first)) return false;
-        if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
-        held_ -= entry.second.bytes;
-        return true;
-    });
 }
 
 void Renderer::prefetch(double budgetMs) {
     auto& director = eng::Director::instance();
     const eng::Node* incoming = director.getOutgoingScene() ? director.getRunningScene() : nullptr;
     if (!incoming) return;
-    if (incoming != prefetchFor_) {
-        prefetchFor_ = incoming;
-        toDecode_.clear();
-        std::unordered_set<std::string> seen;
-        forEachPicture(incoming, [&](const std::string& path) {
-            if (!pictures_.count(path) && seen.insert(path).second) toDecode_.push_back(path);
-        });
-        std::reverse(toDecode_.begin(), toDecode_.end());  // taken from the back, in tree order
-    }
-    const Uint64 start = SDL_GetPerformanceCounter();
-    const double ticksPerMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000;
-    while (!toDecode_.empty()) {
-        const std::string path = std::move(toDecode_.back());
-        toDecode_.pop_back();
-        pixelsFor(path);  // may drop everything (the budget), the list included
-        if (static_cast<double>(SDL_GetPerformanceCounter() - start) >= budgetMs * ticksPerMs) break;
-    }
+    pictures_.prefetch(incoming, budgetMs);
 }
 
 void Renderer::drawFrame() {
@@ -134,21 +55,7 @@ void Renderer::drawFrame() {
 }
 
 void Renderer::draw(const eng::Node* root, int fadeOpacity) {
-    // The engine drops its pictures when a screen changes, and one when its file is
-    // written again (a capture): decoded pixels whose file changed go with them, the
-    // rest stay for the screens that show the same pictures.
-    if (auto g = eng::TextureCache::instance().generation(); g != generation_) {
-        dropRewritten();
-        generation_ = g;
-    }
-    // Once a screen stands alone, what only earlier screens showed is let go, so the
-    // pictures held never pass those of the two screens of a fade.
-    if (auto& director = eng::Director::instance(); !director.isInTransition()) {
-        if (const eng::Node* shown = director.getRunningScene(); shown && shown != keptFor_) {
-            keepOnly(shown);
-            keptFor_ = shown;
-        }
-    }
+    pictures_.update();
     SDL_GetRendererOutputSize(target_, &w_, &h_);
     eng::Size design = eng::Director::instance().getVisibleSize();
     designW_ = design.width > 0 ? design.width : 960;
@@ -397,102 +304,6 @@ void Renderer::drawParticles(const eng::ParticleSystem& ps, const Item& item) {
         }
         addQuad(q);  // an absurd particle is left out, the others are drawn
     }
-}
-
-bool Renderer::makeRoom(std::size_t bytes, std::uint64_t frame) {
-    if (held_ + bytes <= budget_) return true;
-    // Pictures this frame has drawn stay: dropping one would decode it again before
-    // the frame ends, and again the next frame, for as long as the screen shows.
-    std::vector<std::pair<std::uint64_t, std::string>> idle;
-    for (const auto& [path, picture] : pictures_)
-        if (picture.texture && picture.lastUsed < frame) idle.emplace_back(picture.lastUsed, path);
-    std::sort(idle.begin(), idle.end());
-    for (const auto& [used, path] : idle) {
-        if (held_ + bytes <= budget_) break;
-        auto it = pictures_.find(path);
-        SDL_DestroyTexture(it->second.texture);
-        held_ -= it->second.bytes;
-        pictures_.erase(it);
-    }
-    return held_ + bytes <= budget_;
-}
-
-SDL_Texture* Renderer::pixelsFor(const std::string& path) {
-    const std::uint64_t frame = eng::Clock::frame();
-    const std::size_t largest = std::min(kMaxPictureBytes, budget_);
-    // A picture that found no room waits for it without being decoded again.
-    auto waitForRoom = [&](const FileStamp& stamp, std::size_t bytes) -> SDL_Texture* {
-        if (!budgetReported_)
-            eng::log("decoded pictures would pass %zu KiB; %s and any other that does not fit is not drawn while "
-                     "the pictures on screen need the room",
-                     budget_ >> 10, path.c_str());
-        budgetReported_ = true;
-        Picture waiting{nullptr, 0, stamp, generation_};
-        waiting.lastUsed = frame;
-        waiting.waitingFor = bytes;
-        pictures_[path] = waiting;
-        return nullptr;
-    };
-    if (auto it = pictures_.find(path); it != pictures_.end()) {
-        Picture& known = it->second;
-        known.lastUsed = frame;
-        if (known.waitingFor == 0) return known.texture;
-        if (!makeRoom(known.waitingFor, frame)) return nullptr;
-        pictures_.erase(it);  // room at last: decoded below
-    }
-    const FileStamp stamp = stampOf(path);
-    // The header tells the size before anything is decoded.
-    eng::Size size;
-    std::size_t bytes = 0;
-    if (eng::TextureCache::readPngSize(path, size))
-        bytes = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * 4;
-    auto tooLarge = [&](double w, double h) -> SDL_Texture* {
-        if (reported_.insert(path).second)
-            eng::log("picture %s is too large to draw (%.0f x %.0f)", path.c_str(), w, h);
-        pictures_[path] = {nullptr, 0, stamp, generation_};
-        return nullptr;
-    };
-    if (bytes > largest) return tooLarge(size.width, size.height);
-    if (!makeRoom(bytes, frame)) return waitForRoom(stamp, bytes);
-    SDL_Texture* tex = nullptr;
-    ++decodes_;
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(target_, &info);
-    if (largest_ > 0 && (info.max_texture_width == 0 || info.max_texture_width > largest_))
-        info.max_texture_width = info.max_texture_height = largest_;
-    if (SDL_Surface* s = IMG_Load(path.c_str())) {
-        // Only a PNG's header gives its size beforehand; the others are judged decoded.
-        bytes = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4;
-        const double w = s->w, h = s->h;
-        if (bytes > largest) {
-            SDL_FreeSurface(s);
-            return tooLarge(w, h);
-        }
-        if (!makeRoom(bytes, frame)) {
-            SDL_FreeSurface(s);
-            return waitForRoom(stamp, bytes);
-        }
-        // A GL ES driver takes no texture beyond its largest (GL_MAX_TEXTURE_SIZE).
-        if ((info.max_texture_width > 0 && s->w > info.max_texture_width) ||
-            (info.max_texture_height > 0 && s->h > info.max_texture_height)) {
-            if (reported_.insert(path).second)
-                eng::log("picture %s is %d x %d, larger than the renderer's largest texture (%d x %d); it is not drawn",
-                         path.c_str(), s->w, s->h, info.max_texture_width, info.max_texture_height);
-        } else {
-            tex = SDL_CreateTextureFromSurface(target_, s);
-        }
-        SDL_FreeSurface(s);
-    }
-    if (tex) {
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        held_ += bytes;
-    } else if (reported_.insert(path).second) {
-        eng::log("picture %s cannot be decoded (%s); it is not drawn", path.c_str(), SDL_GetError());
-    }
-    Picture decoded{tex, tex ? bytes : 0, stamp, generation_};  // a failure is remembered too: no retry every frame
-    decoded.lastUsed = frame;
-    pictures_[path] = decoded;
-    return tex;
 }
 
 SDL_Texture* Renderer::softDot() {

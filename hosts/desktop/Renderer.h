@@ -1,17 +1,16 @@
 #pragma once
 // Draws the scene graph as the engine holds it onto an SDL renderer: sprites as
 // textured quads, particles as soft dots, then the director's fade over black.
-// Pictures are decoded the first time they are drawn, or while a fade still shows
-// the screen before, and kept while the screen on show uses them: a file written
-// again since (a capture) is decoded afresh.
+// Its pictures come from a PictureCache: decoded once, kept across screens within a
+// budget, those of the screen coming in decoded while a fade still shows the one before.
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "hosts/desktop/PictureCache.h"
 
 #include <SDL.h>
 
@@ -40,9 +39,11 @@ public:
     /// finds them ready. drawFrame does this itself.
     void prefetch(double budgetMs);
     /// Decoded pictures held now (tests, benchmarks).
-    std::size_t decodedCount() const { return pictures_.size(); }
+    std::size_t decodedCount() const { return pictures_.count(); }
     /// Pictures decoded since the renderer was made (tests, benchmarks).
-    std::size_t decodes() const { return decodes_; }
+    std::size_t decodes() const { return pictures_.decodes(); }
+    /// Bytes of the decoded pictures held now.
+    std::size_t pictureBytes() const { return pictures_.heldBytes(); }
     /// What sits above the game's surface, drawn by drawOverlay (nothing when unset).
     void setOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
     void drawOverlay();
@@ -52,17 +53,10 @@ public:
     /// the fade.
     int drawCalls() const { return drawCalls_; }
 
-    /// A picture larger than this decoded (4096 x 4096 pixels) is never drawn, with a
-    /// log line; the game's largest are a screen's size.
-    static constexpr std::size_t kMaxPictureBytes = std::size_t{4096} * 4096 * 4;
-    /// Decoded pictures held at once, in bytes (512 MiB). Reaching it drops those no
-    /// drawing has used for longest, never one drawn in the same frame: a picture that
-    /// still finds no room is not drawn (one log line) until it does, and nothing is
-    /// decoded again frame after frame.
-    void setPictureBudget(std::size_t bytes) { budget_ = bytes; }
-    /// The largest texture side taken, when below the renderer's own (a phone's GPU may
-    /// take no more than 4096 texels a side; this machine's takes 16384).
-    void setLargestTexture(int side) { largest_ = side; }
+    /// Decoded pictures held at once, in bytes (PictureCache::setBudget).
+    void setPictureBudget(std::size_t bytes) { pictures_.setBudget(bytes); }
+    /// The largest texture side taken (PictureCache::setLargestTexture).
+    void setLargestTexture(int side) { pictures_.setLargestTexture(side); }
 
 private:
     struct Item {
@@ -79,10 +73,7 @@ private:
     /// Window pixels of a design point (origin lower left, stretched in x and y).
     void toPixels(eng::Vec2 design, float& x, float& y) const;
     /// The decoded picture at `path`, or nullptr (one log line per file) when it cannot be read.
-    SDL_Texture* pixelsFor(const std::string& path);
-    /// Drops decoded pictures not drawn in `frame`, longest unused first, until `bytes`
-    /// more fit in the budget; false when they still do not.
-    bool makeRoom(std::size_t bytes, std::uint64_t frame);
+    SDL_Texture* pixelsFor(const std::string& path) { return pictures_.textureFor(path); }
     SDL_Texture* softDot();
     /// Adds a quad (lower left, lower right, upper left, upper right in pixels) to the
     /// vertices to draw, cut to the frame; false, adding nothing, for absurd corners.
@@ -94,50 +85,18 @@ private:
     void batchFor(SDL_Texture* texture);
     /// Draws the batched quads in one call.
     void flush();
-    void dropPictures();
-    /// Keeps only the decoded pictures the tree under `root` shows or may show.
-    void keepOnly(const eng::Node* root);
-    /// Drops decoded pictures whose file changed since they were decoded.
-    void dropRewritten();
-
-    /// What identifies the file a picture was decoded from, as stat tells it.
-    struct FileStamp {
-        std::int64_t mtimeNs = -1, size = -1;
-        std::uint64_t inode = 0;
-        bool operator==(const FileStamp&) const = default;
-    };
-    static FileStamp stampOf(const std::string& path);
-    struct Picture {
-        SDL_Texture* texture = nullptr;  // nullptr: undecodable
-        std::size_t bytes = 0;
-        FileStamp stamp;
-        std::uint64_t generation = 0;  // of the engine's cache when decoded
-        std::uint64_t lastUsed = 0;    // the game frame that last asked for it
-        std::size_t waitingFor = 0;    // not decoded for want of room: the bytes it needs
-    };
 
     SDL_Renderer* target_;
     Overlay overlay_;
-    std::unordered_map<std::string, Picture> pictures_;
+    PictureCache pictures_;
     std::unordered_set<std::string> reported_;
-    std::uint64_t generation_;
-    std::size_t held_ = 0;  // bytes of decoded pictures
-    std::size_t decodes_ = 0;
-    std::size_t budget_;
-    bool budgetReported_ = false;
     SDL_Texture* dot_ = nullptr;
-    // The screen whose pictures alone were last kept, and the one being prefetched
-    // with the paths still to decode. Only compared, never followed.
-    const eng::Node* keptFor_ = nullptr;
-    const eng::Node* prefetchFor_ = nullptr;
-    std::vector<std::string> toDecode_;
     // Reused from frame to frame, so drawing allocates nothing once warmed up.
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     SDL_Texture* batchTexture_ = nullptr;  // what the batched vertices are drawn with
     int batchW_ = 1, batchH_ = 1;          // its size in texels
     int drawCalls_ = 0;
-    int largest_ = 0;  // 0: the renderer's own limit
     int w_ = 0, h_ = 0;
     float designW_ = 960, designH_ = 640;
 };

@@ -154,6 +154,20 @@ TEST_F(MixerAudioTest, WavHeadersTheMixerCannotTakeAreRefusedOnEveryPath) {
     mixer->stopMusic();
 }
 
+// The mixer's library is bound when a mixer is first opened; without it the game plays
+// silently, said once however often a mixer is asked for.
+TEST_F(MixerAudioTest, NoMixerLibraryGivesOneLogLineAndNoMixer) {
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(MixerAudio::open("libno-such-mixer.so.0"), nullptr);
+    int lines = 0;
+    for (auto& e : eventsOf("log"))
+        lines += e.text("text").find("sound library libno-such-mixer.so.0 cannot be loaded") != std::string::npos &&
+                 e.text("text").find("the game plays silently") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+    // A library without the mixer's functions is refused too (SDL itself has none).
+    EXPECT_EQ(MixerAudio::open("libSDL2-2.0.so.0"), nullptr);
+    EXPECT_EQ(countOf("log", "text", "sound library libSDL2-2.0.so.0 lacks Mix_OpenAudio; the game plays silently"), 1);
+}
+
 TEST_F(MixerAudioTest, NoSoundDeviceGivesOneLogLineAndNoMixer) {
     mixer.reset();
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
