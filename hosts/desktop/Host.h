@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
-#include "hosts/desktop/GameInput.h"
+#include "hosts/sdl/GameInput.h"
 #include "hosts/desktop/HostHooks.h"
 #include "hosts/desktop/HostOptions.h"
 #include "hosts/desktop/InputScript.h"

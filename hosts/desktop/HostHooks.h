@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "hosts/desktop/InputEvent.h"
+#include "hosts/sdl/InputEvent.h"
 
 struct SDL_Renderer;
 

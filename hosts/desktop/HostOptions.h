@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "hosts/desktop/RenderPath.h"
+#include "hosts/sdl/RenderPath.h"
 
 class HostOptions {
 public:

@@ -8,7 +8,7 @@
 #include "engine/base/Clock.h"
 #include "engine/nodes/Node.h"
 #include "engine/platform/Director.h"
-#include "hosts/desktop/AtomicFile.h"
+#include "hosts/sdl/AtomicFile.h"
 #include "hosts/desktop/DrawnNodes.h"
 #include "hosts/desktop/NodePath.h"
 

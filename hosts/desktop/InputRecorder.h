@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "hosts/desktop/AtomicFile.h"
-#include "hosts/desktop/InputEvent.h"
+#include "hosts/sdl/AtomicFile.h"
+#include "hosts/sdl/InputEvent.h"
 
 namespace eng {
 class Node;

@@ -10,7 +10,7 @@
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/Director.h"
-#include "hosts/desktop/GameInput.h"
+#include "hosts/sdl/GameInput.h"
 #include "hosts/desktop/InputRecorder.h"
 #include "support/EngineFixture.h"
 

@@ -5,8 +5,8 @@
 
 #include <SDL.h>
 
-#include "hosts/desktop/MixerAudio.h"
-#include "hosts/desktop/WavHeader.h"
+#include "hosts/sdl/MixerAudio.h"
+#include "hosts/sdl/WavHeader.h"
 #include "support/EngineFixture.h"
 
 using testing_support::EngineFixture;

@@ -16,9 +16,9 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/Director.h"
 #include "host/PixelProbe.h"
-#include "hosts/desktop/FrameWriter.h"
+#include "hosts/sdl/FrameWriter.h"
 #include "hosts/desktop/OffscreenCanvas.h"
-#include "hosts/desktop/Renderer.h"
+#include "hosts/sdl/Renderer.h"
 #include "support/EngineFixture.h"
 
 using namespace eng;

@@ -1,4 +1,4 @@
-#include "hosts/desktop/FrameWriter.h"
+#include "hosts/sdl/FrameWriter.h"
 
 #include <SDL.h>
 #include <png.h>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "hosts/desktop/AtomicFile.h"
+#include "hosts/sdl/AtomicFile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "hosts/desktop/MixerAudio.h"
+#include "hosts/sdl/MixerAudio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
-#include "hosts/desktop/WavHeader.h"
+#include "hosts/sdl/WavHeader.h"
 
 std::unique_ptr<MixerAudio> MixerAudio::open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

@@ -1,4 +1,4 @@
-#include "hosts/desktop/GameInput.h"
+#include "hosts/sdl/GameInput.h"
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"

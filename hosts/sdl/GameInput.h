@@ -8,7 +8,7 @@
 #include <deque>
 #include <string>
 
-#include "hosts/desktop/InputEvent.h"
+#include "hosts/sdl/InputEvent.h"
 
 class InputRecorder;
 

@@ -1,4 +1,4 @@
-#include "hosts/desktop/Renderer.h"
+#include "hosts/sdl/Renderer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
