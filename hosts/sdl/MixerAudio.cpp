@@ -79,3 +79,20 @@ bool MixerAudio::checked(const std::string& path, const char* what) {
     if (firstFailure(path)) eng::log("%s %s cannot be played (%s)", what, path.c_str(), why.c_str());
     return false;
 }
+
+void MixerAudio::pauseDevice(bool paused) {
+    if (paused) {
+        // Device ids count up from 1 (2 onwards for SDL_OpenAudioDevice); the mixer's
+        // is one of the first few open.
+        for (int i = 0; i < kDevices; ++i) {
+            const auto id = static_cast<SDL_AudioDeviceID>(i + 1);
+            pausedDevices_[i] = SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING ? id : 0;
+            if (pausedDevices_[i]) SDL_PauseAudioDevice(id, 1);
+        }
+        return;
+    }
+    for (unsigned& id : pausedDevices_) {
+        if (id) SDL_PauseAudioDevice(id, 0);
+        id = 0;
+    }
+}

@@ -90,6 +90,30 @@ void Renderer::keepOnly(const eng::Node* root) {
     });
 }
 
+void Renderer::dropUnshown() {
+    // During a fade both screens show: what either uses stays.
+    auto& director = eng::Director::instance();
+    std::unordered_set<std::string> used;
+    for (const eng::Node* shown : {static_cast<const eng::Node*>(director.getRunningScene()),
+                                   static_cast<const eng::Node*>(director.getOutgoingScene())})
+        if (shown) forEachPicture(shown, [&](const std::string& path) { used.insert(path); });
+    std::erase_if(pictures_, [&](const auto& entry) {
+        if (used.count(entry.first)) return false;
+        if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+        held_ -= entry.second.bytes;
+        return true;
+    });
+    toDecode_.clear();
+    prefetchFor_ = nullptr;
+}
+
+void Renderer::remakeTextures() {
+    // The old handles name textures of a context that is gone; SDL still frees them.
+    dropPictures();
+    if (dot_) SDL_DestroyTexture(dot_);
+    dot_ = nullptr;
+}
+
 void Renderer::prefetch(double budgetMs) {
     auto& director = eng::Director::instance();
     const eng::Node* incoming = director.getOutgoingScene() ? director.getRunningScene() : nullptr;

@@ -167,7 +167,7 @@ TEST_F(InputRecorderTest, TheWindowsEventsReachTheGameOneAFrameAndMovesBetweenFr
 
     GameInput input;
     InputRecorder recorder;
-    input.setRecorder(&recorder);
+    input.setWatcher([&](const InputEvent& e) { recorder.record(e, Clock::frame(), Director::instance().getDrawnScene()); });
     // All of a quick stroke arrives between two frames.
     input.queue(at(Kind::Down, 700, 300));
     input.queue(at(Kind::Move, 710, 300));
