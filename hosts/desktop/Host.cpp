@@ -397,6 +397,8 @@ void Host::setUpPlatform() {
     hooks_.platform = [this](const SDL_Event& e, double away) {
         scriptAway_ += away;
         platform_->handle(e);
+        // Random play's record must hold them to play the run again.
+        recordPlatform(e);
     };
 }
 

@@ -17,6 +17,14 @@
 #include "hosts/sdl/MixerAudio.h"
 #include "hosts/sdl/Renderer.h"
 
+namespace {
+
+// Every hint launch sets, reset when the app goes.
+constexpr const char* kHints[] = {SDL_HINT_ANDROID_TRAP_BACK_BUTTON, SDL_HINT_TOUCH_MOUSE_EVENTS,
+                                  SDL_HINT_RENDER_DRIVER, SDL_HINT_RENDER_BATCHING, SDL_HINT_RENDER_SCALE_QUALITY};
+
+}  // namespace
+
 PlatformApp::PlatformApp(Setup setup) : setup_(std::move(setup)) {
     if (!setup_.ticks || setup_.ticksPerSecond == 0) {
         setup_.ticks = [] { return static_cast<std::uint64_t>(SDL_GetPerformanceCounter()); };
@@ -33,6 +41,9 @@ PlatformApp::~PlatformApp() {
     if (target_) SDL_DestroyRenderer(target_);
     if (window_) SDL_DestroyWindow(window_);
     eng::SettingsStore::instance().close();
+    // SDL's hints and GL attributes outlive the window: what comes after starts clean.
+    SDL_GL_ResetAttributes();
+    for (const char* hint : kHints) SDL_ResetHint(hint);
     if (sdl_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 

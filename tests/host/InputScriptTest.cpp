@@ -270,6 +270,6 @@ TEST(InputScriptTest, WaitforKnowsEveryEventTypeTheDocsList) {
             ++types;
         }
     }
-    EXPECT_EQ(types, 21) << "the whole table was read";
+    EXPECT_EQ(types, 22) << "the whole table was read";
     EXPECT_FALSE(eng::Trace::isKnownType("sceen"));
 }

@@ -55,7 +55,7 @@ protected:
     }
     void TearDown() override {
         app.reset();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         EngineFixture::TearDown();
     }
 

@@ -49,6 +49,7 @@ protected:
         EngineFixture::SetUp();
         Node* layer = runEmptyLayer();
         TouchListener t;
+        t.swallow = true;  // as the game's screens do
         t.onBegan = [this](Touch& touch) {
             heard.push_back("began " + std::to_string(touch.id) + " " + point(touch.location));
             return true;
@@ -106,6 +107,15 @@ TEST(DisplayStretchTest, MousePixelsAndFingerSharesLandAlike) {
 }
 
 TEST_F(PlatformEventsTest, SeveralFingersAreTouchesOfTheirOwn) {
+    // Below the screen's listener, one that hears what it is not offered: the listener
+    // holding the first finger is not offered the second.
+    TouchListener below;
+    below.onBegan = [this](Touch& touch) {
+        heard.push_back("below began " + std::to_string(touch.id) + " " + point(touch.location));
+        return true;
+    };
+    below.onEnded = [this](Touch& touch) { heard.push_back("below ended " + std::to_string(touch.id)); };
+    EventDispatcher::instance().addTouchFixed(below, 1);
     // SDL's finger ids are large and arbitrary; the engine's are small and reused.
     platform.handle(fingerEvent(SDL_FINGERDOWN, 7001, 0.25f, 0.5f));
     platform.handle(fingerEvent(SDL_FINGERMOTION, 7001, 0.5f, 0.5f));
@@ -115,8 +125,8 @@ TEST_F(PlatformEventsTest, SeveralFingersAreTouchesOfTheirOwn) {
     platform.handle(fingerEvent(SDL_FINGERUP, 7001, 0.625f, 0.5f));
     platform.handle(fingerEvent(SDL_FINGERDOWN, 9, 0.1f, 0.9f));  // the lowest id is free again
     deliverAll();
-    EXPECT_EQ(heard, (std::vector<std::string>{"began 1 240,320", "moved 1 480,320", "began 2 720,480",
-                                               "moved 1 600,320", "ended 2 720,480", "ended 1 600,320",
+    EXPECT_EQ(heard, (std::vector<std::string>{"began 1 240,320", "moved 1 480,320", "below began 2 720,480",
+                                               "moved 1 600,320", "below ended 2", "ended 1 600,320",
                                                "began 1 96,64"}));
 }
 
