@@ -529,6 +529,8 @@ int Host::loop() {
             // Watched with a length, a script that has ended leaves the game to run on:
             // a fault may show only after the last touch.
             if (status == ScriptPlayer::Status::Finished && !(watch_ && options_.seconds)) break;
+            // A script that ends away would wait for ever for a game that takes no step.
+            if (status == ScriptPlayer::Status::Finished && lifecycle_.away()) break;
         }
         if (hooks_.tick) hooks_.tick();
         // Headless, game time waits for the network: a reply comes the frame after its
@@ -557,7 +559,8 @@ int Host::loop() {
             renderer_->drawFrame();
             capture_->deliver(offscreen_->renderer());
         }
-        ++frame;
+        // --seconds is game time: a script's lines played while away take none.
+        if (!lifecycle_.away() || !player_) ++frame;
     }
     played();
     return 0;
