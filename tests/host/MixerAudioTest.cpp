@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include "hosts/sdl/MixerAudio.h"
 #include "hosts/sdl/WavHeader.h"
@@ -152,6 +153,30 @@ TEST_F(MixerAudioTest, WavHeadersTheMixerCannotTakeAreRefusedOnEveryPath) {
     mixer->playMusic(file("tone.mp3", wav()), true);
     SDL_Delay(50);  // the mixer's thread runs the music a while
     mixer->stopMusic();
+}
+
+TEST_F(MixerAudioTest, AwayTheDeviceIsPausedAndTheMusicKeepsItsState) {
+    mixer->playMusic(file("bg.mp3", wav()), true);
+    ASSERT_TRUE(Mix_PlayingMusic());
+    auto playing = [] {
+        int n = 0;
+        for (SDL_AudioDeviceID id = 1; id <= 8; ++id) n += SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING;
+        return n;
+    };
+    ASSERT_EQ(playing(), 1);
+    mixer->pauseDevice(true);
+    EXPECT_EQ(playing(), 0);
+    // The mixer itself was not told: its music neither stopped nor paused.
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_FALSE(Mix_PausedMusic());
+    mixer->pauseDevice(false);
+    EXPECT_EQ(playing(), 1);
+    EXPECT_TRUE(Mix_PlayingMusic());
+    // Music the game had stopped stays stopped after coming back.
+    mixer->stopMusic();
+    mixer->pauseDevice(true);
+    mixer->pauseDevice(false);
+    EXPECT_FALSE(Mix_PlayingMusic());
 }
 
 TEST_F(MixerAudioTest, NoSoundDeviceGivesOneLogLineAndNoMixer) {
