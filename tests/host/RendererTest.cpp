@@ -398,6 +398,33 @@ TEST_P(RendererTest, PicturesOutliveAScreenChangeOnlyForTheScreenThatShowsThem) 
     EXPECT_EQ(at(p, 500, 320), "255,255,255");
 }
 
+TEST_P(RendererTest, LowMemoryLetsGoOfWhatNothingShowsAndALostContextRemakesEverything) {
+    picture("a.png", kRed, kRed);
+    picture("b.png", kBlue, kBlue);
+    auto& director = Director::instance();
+    director.runWithScene(scene);
+    Sprite* s = sprite("a.png", {300, 320});
+    sprite("white.png", {600, 320});
+    renderer->drawFrame();
+    // The same screen changes a picture: the old one is still held.
+    s->setTexture("b.png");
+    renderer->drawFrame();
+    ASSERT_EQ(renderer->decodedCount(), 3u);
+    renderer->dropUnshown();
+    EXPECT_EQ(renderer->decodedCount(), 2u) << "a.png went, what the screen shows stayed";
+    const std::size_t decodes = renderer->decodes();
+    renderer->drawFrame();
+    const PixelProbe before(FrameWriter::read(canvas.renderer()));
+    // The context is lost: nothing of it is drawn with again, all is made afresh.
+    renderer->remakeTextures();
+    EXPECT_EQ(renderer->decodedCount(), 0u);
+    renderer->drawFrame();
+    EXPECT_EQ(renderer->decodes(), decodes + 2);
+    const PixelProbe after(FrameWriter::read(canvas.renderer()));
+    EXPECT_EQ(at(after, 300, 320), "0,0,255");
+    EXPECT_EQ(at(after, 600, 320), at(before, 600, 320));
+}
+
 TEST_P(RendererTest, DecodedPicturesStayWithinTheirBudget) {
     // Each 40 x 40 picture is 6400 bytes decoded; the budget holds one of them. The one
     // drawn first keeps its room: the other waits, and nothing is decoded twice.
