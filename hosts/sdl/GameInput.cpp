@@ -4,12 +4,21 @@
 #include "engine/events/EventDispatcher.h"
 
 void GameInput::queue(const InputEvent& e) {
-    // Only the same finger's moves merge: two fingers moving keep both their paths.
-    if (e.kind == InputEvent::Kind::Move && !queue_.empty() && queue_.back().kind == InputEvent::Kind::Move &&
-        queue_.back().finger == e.finger)
-        queue_.back() = e;
-    else
-        queue_.push_back(e);
+    // A move merges into the same finger's move still waiting when only other fingers'
+    // touches came after it (a key keeps the order): fingers moving together at the
+    // glass's rate, many times the game's, leave one move each, and the queue never grows.
+    if (e.kind == InputEvent::Kind::Move) {
+        for (auto it = queue_.rbegin(); it != queue_.rend(); ++it) {
+            if (!it->isTouch()) break;
+            if (it->finger != e.finger) continue;
+            if (it->kind == InputEvent::Kind::Move) {
+                *it = e;
+                return;
+            }
+            break;
+        }
+    }
+    queue_.push_back(e);
 }
 
 void GameInput::deliverNext() {

@@ -116,18 +116,32 @@ TEST_F(PlatformEventsTest, SeveralFingersAreTouchesOfTheirOwn) {
     };
     below.onEnded = [this](Touch& touch) { heard.push_back("below ended " + std::to_string(touch.id)); };
     EventDispatcher::instance().addTouchFixed(below, 1);
-    // SDL's finger ids are large and arbitrary; the engine's are small and reused.
-    platform.handle(fingerEvent(SDL_FINGERDOWN, 7001, 0.25f, 0.5f));
-    platform.handle(fingerEvent(SDL_FINGERMOTION, 7001, 0.5f, 0.5f));
-    platform.handle(fingerEvent(SDL_FINGERDOWN, 42, 0.75f, 0.25f));  // a second finger during the drag
-    platform.handle(fingerEvent(SDL_FINGERMOTION, 7001, 0.625f, 0.5f));
-    platform.handle(fingerEvent(SDL_FINGERUP, 42, 0.75f, 0.25f));
-    platform.handle(fingerEvent(SDL_FINGERUP, 7001, 0.625f, 0.5f));
-    platform.handle(fingerEvent(SDL_FINGERDOWN, 9, 0.1f, 0.9f));  // the lowest id is free again
-    deliverAll();
+    // SDL's finger ids are large and arbitrary; the engine's are small and reused. A
+    // frame passes between the events.
+    for (const SDL_Event& e : {fingerEvent(SDL_FINGERDOWN, 7001, 0.25f, 0.5f), fingerEvent(SDL_FINGERMOTION, 7001, 0.5f, 0.5f),
+                               fingerEvent(SDL_FINGERDOWN, 42, 0.75f, 0.25f),  // a second finger during the drag
+                               fingerEvent(SDL_FINGERMOTION, 7001, 0.625f, 0.5f), fingerEvent(SDL_FINGERUP, 42, 0.75f, 0.25f),
+                               fingerEvent(SDL_FINGERUP, 7001, 0.625f, 0.5f),
+                               fingerEvent(SDL_FINGERDOWN, 9, 0.1f, 0.9f)}) {  // the lowest id is free again
+        platform.handle(e);
+        deliverAll();
+    }
     EXPECT_EQ(heard, (std::vector<std::string>{"began 1 240,320", "moved 1 480,320", "below began 2 720,480",
                                                "moved 1 600,320", "below ended 2", "ended 1 600,320",
                                                "began 1 96,64"}));
+}
+
+TEST_F(PlatformEventsTest, TwoFingersMovingFastLeaveOneMoveEachWaiting) {
+    platform.handle(fingerEvent(SDL_FINGERDOWN, 1, 0.1f, 0.5f));
+    platform.handle(fingerEvent(SDL_FINGERDOWN, 2, 0.9f, 0.5f));
+    // A second of a 240 Hz glass between two of the game's frames.
+    for (int i = 1; i <= 240; ++i) {
+        platform.handle(fingerEvent(SDL_FINGERMOTION, 1, 0.1f + 0.001f * static_cast<float>(i), 0.5f));
+        platform.handle(fingerEvent(SDL_FINGERMOTION, 2, 0.9f - 0.001f * static_cast<float>(i), 0.5f));
+    }
+    deliverAll();
+    // The second finger goes past the listener holding the first, to nobody.
+    EXPECT_EQ(heard, (std::vector<std::string>{"began 1 96,320", "moved 1 326,320"}));
 }
 
 TEST_F(PlatformEventsTest, StrayFingersChangeNothing) {
