@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/audio/Audio.h"
@@ -40,11 +41,13 @@ PlatformApp::~PlatformApp() {
     renderer_.reset();
     if (target_) SDL_DestroyRenderer(target_);
     if (window_) SDL_DestroyWindow(window_);
+    if (frame_) SDL_FreeSurface(frame_);
     eng::SettingsStore::instance().close();
     // SDL's hints and GL attributes outlive the window: what comes after starts clean.
     SDL_GL_ResetAttributes();
     for (const char* hint : kHints) SDL_ResetHint(hint);
-    if (sdl_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // SDL's video stays up until the process ends (SDL_Quit at exit): a GL ES driver
+    // unloaded while the process runs on leaves behind what it had allocated.
 }
 
 std::uint64_t PlatformApp::now() const { return setup_.ticks(); }
@@ -54,31 +57,41 @@ int PlatformApp::launch() {
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     // Fingers arrive as fingers only: the mouse SDL would make of them would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        eng::log("no display (%s)", SDL_GetError());
-        return 1;
+    if (setup_.software) {
+        // Only SDL's event queue: the frame is drawn in memory.
+        if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+            eng::log("no event queue (%s)", SDL_GetError());
+            return 1;
+        }
+        frame_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(setup_.width, 1), std::max(setup_.height, 1), 32,
+                                                SDL_PIXELFORMAT_RGBA32);
+        if (frame_) target_ = SDL_CreateSoftwareRenderer(frame_);
+    } else {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            eng::log("no display (%s)", SDL_GetError());
+            return 1;
+        }
+        // 8 bits a channel, a 24-bit depth and an 8-bit stencil buffer, OpenGL ES 2.
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        const bool whole = setup_.width <= 0 || setup_.height <= 0;
+        window_ = SDL_CreateWindow("Braidora", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                   whole ? 960 : setup_.width, whole ? 640 : setup_.height,
+                                   SDL_WINDOW_OPENGL | (whole ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+        if (window_) target_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     }
-    sdl_ = true;
-    // 8 bits a channel, a 24-bit depth and an 8-bit stencil buffer, OpenGL ES 2.
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    const bool whole = setup_.width <= 0 || setup_.height <= 0;
-    window_ = SDL_CreateWindow("Braidora", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, whole ? 960 : setup_.width,
-                               whole ? 640 : setup_.height,
-                               SDL_WINDOW_OPENGL | (whole ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
-    if (window_) target_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!target_) {
-        eng::log("no GL ES window (%s)", SDL_GetError());
+        eng::log("no %s window (%s)", setup_.software ? "software" : "GL ES", SDL_GetError());
         return 1;
     }
     int w = 0, h = 0;

@@ -18,6 +18,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Surface;
 class HostCapture;
 class MixerAudio;
 class Renderer;
@@ -29,6 +30,9 @@ public:
         std::string writable;  ///< the app's own folder for settings and captures
         int width = 0, height = 0;  ///< the window in pixels; 0: the whole display
         bool sound = true;          ///< open the sound device (a test may leave it shut)
+        /// Draw with SDL's software renderer into a frame in memory instead of a GL ES
+        /// window (a test under the sanitizers, which run no display driver).
+        bool software = false;
         /// Ticks of wall time and ticks a second (unset: SDL's performance counter); a
         /// test hands in a clock it moves itself.
         std::function<std::uint64_t()> ticks;
@@ -50,6 +54,8 @@ public:
 
     Renderer& renderer() { return *renderer_; }
     SDL_Renderer* target() const { return target_; }
+    /// The window (nullptr when drawing in memory).
+    SDL_Window* window() const { return window_; }
     Lifecycle& lifecycle() { return lifecycle_; }
     const FramePacer& pacer() const { return *pacer_; }
     /// Game steps taken since launch.
@@ -61,9 +67,9 @@ private:
     void resized(int w, int h);
 
     Setup setup_;
-    bool sdl_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* target_ = nullptr;
+    SDL_Surface* frame_ = nullptr;  // the software path's frame in memory
     std::unique_ptr<Renderer> renderer_;
     MixerAudio* mixer_ = nullptr;     // owned by the engine's audio
     HostCapture* capture_ = nullptr;  // owned by the engine's screen capture

@@ -1,5 +1,6 @@
 // A phone's session played on this machine: the game on the platform layer alone
-// (PlatformApp) in a window of SDL's offscreen driver drawn with GL ES, fed the events
+// (PlatformApp) in a window of SDL's offscreen driver drawn with GL ES (in memory by
+// SDL's software renderer under the sanitizers, as every headless path), fed the events
 // a phone sends through SDL's own queue (SDL_PushEvent), with presents at 60 Hz on a
 // made-up wall clock. Fingers walk from the consent scene through the menu and the
 // map into chapter 1; a second finger comes during a drag, the back key opens the
@@ -23,6 +24,7 @@
 #include "hosts/desktop/NodePath.h"
 #include "hosts/sdl/FrameWriter.h"
 #include "hosts/sdl/PlatformApp.h"
+#include "hosts/sdl/RenderPath.h"
 #include "hosts/sdl/Renderer.h"
 #include "support/EngineFixture.h"
 #include "support/ShotComparison.h"
@@ -48,6 +50,8 @@ protected:
         setup.width = 1280;
         setup.height = 720;
         setup.sound = false;
+        // Under the sanitizers, which run no display driver, SDL's software renderer.
+        setup.software = headlessDefaultPath() == RenderPath::software;
         setup.ticks = [this] { return wall; };
         setup.ticksPerSecond = kTicks;
         app = std::make_unique<PlatformApp>(std::move(setup));
@@ -241,8 +245,17 @@ TEST_F(PhoneSessionTest, FingersThroughTheMenuIntoChapterOneAndThePhonesLife) {
 
     // The display turns from one landscape size to another: fingers still land on
     // what they touch, through the new stretch.
-    // SDL's window says so itself, as a phone's does.
-    SDL_SetWindowSize(SDL_RenderGetWindow(app->target()), 1600, 720);
+    // SDL's window says so itself, as a phone's does; drawn in memory, the test says it.
+    if (SDL_Window* window = app->window()) {
+        SDL_SetWindowSize(window, 1600, 720);
+    } else {
+        SDL_Event resized{};
+        resized.type = SDL_WINDOWEVENT;
+        resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+        resized.window.data1 = 1600;
+        resized.window.data2 = 720;
+        ASSERT_EQ(SDL_PushEvent(&resized), 1);
+    }
     present();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(app->target(), &w, &h);
