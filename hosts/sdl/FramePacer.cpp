@@ -1,6 +1,7 @@
 #include "hosts/sdl/FramePacer.h"
 
-FramePacer::FramePacer(std::uint64_t frequency, std::uint64_t now) : frequency_(frequency ? frequency : 1), origin_(now) {}
+FramePacer::FramePacer(std::uint64_t frequency, std::uint64_t now)
+    : frequency_(frequency ? frequency : 1), origin_(now) {}
 
 // Each step's moment from the origin, not from the one before: no rounding adds up.
 std::uint64_t FramePacer::dueAt(std::uint64_t step) const {

@@ -34,6 +34,7 @@ void Lifecycle::deviceReset() {
 }
 
 void Lifecycle::resized(int w, int h) {
-    eng::Trace::instance().record("lifecycle", {{"event", std::string("display")}, {"w", std::int64_t{w}}, {"h", std::int64_t{h}}});
+    eng::Trace::instance().record("lifecycle",
+                                  {{"event", std::string("display")}, {"w", std::int64_t{w}}, {"h", std::int64_t{h}}});
     if (hooks_.resized) hooks_.resized(w, h);
 }

@@ -40,7 +40,12 @@ SDL_Event ofType(Uint32 type) {
     return e;
 }
 
-std::string point(Vec2 p) { return std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y)); }
+std::string point(Vec2 p) {
+    return std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y));
+}
+
+// "1 480,320": the touch's id and where it is.
+std::string described(const Touch& t) { return std::to_string(t.id) + " " + point(t.location); }
 
 // Every touch the game's one-by-one listener hears, as "began 1 480,320".
 class PlatformEventsTest : public EngineFixture {
@@ -54,8 +59,8 @@ protected:
             heard.push_back("began " + std::to_string(touch.id) + " " + point(touch.location));
             return true;
         };
-        t.onMoved = [this](Touch& touch) { heard.push_back("moved " + std::to_string(touch.id) + " " + point(touch.location)); };
-        t.onEnded = [this](Touch& touch) { heard.push_back("ended " + std::to_string(touch.id) + " " + point(touch.location)); };
+        t.onMoved = [this](Touch& touch) { heard.push_back("moved " + described(touch)); };
+        t.onEnded = [this](Touch& touch) { heard.push_back("ended " + described(touch)); };
         t.onCancelled = [this](Touch& touch) {
             heard.push_back("cancelled " + std::to_string(touch.id) + " " + point(touch.location));
         };
@@ -118,11 +123,14 @@ TEST_F(PlatformEventsTest, SeveralFingersAreTouchesOfTheirOwn) {
     EventDispatcher::instance().addTouchFixed(below, 1);
     // SDL's finger ids are large and arbitrary; the engine's are small and reused. A
     // frame passes between the events.
-    for (const SDL_Event& e : {fingerEvent(SDL_FINGERDOWN, 7001, 0.25f, 0.5f), fingerEvent(SDL_FINGERMOTION, 7001, 0.5f, 0.5f),
-                               fingerEvent(SDL_FINGERDOWN, 42, 0.75f, 0.25f),  // a second finger during the drag
-                               fingerEvent(SDL_FINGERMOTION, 7001, 0.625f, 0.5f), fingerEvent(SDL_FINGERUP, 42, 0.75f, 0.25f),
-                               fingerEvent(SDL_FINGERUP, 7001, 0.625f, 0.5f),
-                               fingerEvent(SDL_FINGERDOWN, 9, 0.1f, 0.9f)}) {  // the lowest id is free again
+    const SDL_Event events[] = {
+        fingerEvent(SDL_FINGERDOWN, 7001, 0.25f, 0.5f),   fingerEvent(SDL_FINGERMOTION, 7001, 0.5f, 0.5f),
+        fingerEvent(SDL_FINGERDOWN, 42, 0.75f, 0.25f),    // a second finger during the drag
+        fingerEvent(SDL_FINGERMOTION, 7001, 0.625f, 0.5f), fingerEvent(SDL_FINGERUP, 42, 0.75f, 0.25f),
+        fingerEvent(SDL_FINGERUP, 7001, 0.625f, 0.5f),
+        fingerEvent(SDL_FINGERDOWN, 9, 0.1f, 0.9f),       // the lowest id is free again
+    };
+    for (const SDL_Event& e : events) {
         platform.handle(e);
         deliverAll();
     }
