@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
-#include "hosts/desktop/MixerAudio.h"
-#include "hosts/desktop/MixerLibrary.h"
+#include "hosts/sdl/MixerAudio.h"
+#include "hosts/sdl/MixerLibrary.h"
 #include "hosts/desktop/OutputFile.h"
 
 namespace {

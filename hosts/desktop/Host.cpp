@@ -28,21 +28,21 @@
 #include "game/promo/PromoLinks.h"
 #include "game/promo/Promotion.h"
 #include "hosts/desktop/AndroidSide.h"
-#include "hosts/desktop/AtomicFile.h"
+#include "hosts/sdl/AtomicFile.h"
 #include "hosts/desktop/AudioOut.h"
 #include "hosts/desktop/FailureWatch.h"
-#include "hosts/desktop/FrameWriter.h"
-#include "hosts/desktop/HostCapture.h"
+#include "hosts/sdl/FrameWriter.h"
+#include "hosts/sdl/HostCapture.h"
 #include "hosts/desktop/InputRecorder.h"
-#include "hosts/desktop/MixerAudio.h"
+#include "hosts/sdl/MixerAudio.h"
 #include "hosts/desktop/Monkey.h"
 #include "hosts/desktop/OffscreenCanvas.h"
 #include "hosts/desktop/PlayTally.h"
 #include "hosts/desktop/Relaunch.h"
-#include "hosts/desktop/Renderer.h"
+#include "hosts/sdl/Renderer.h"
 #include "hosts/desktop/ScriptPlayer.h"
-#include "hosts/desktop/SdlFileReader.h"
-#include "hosts/desktop/SdlLog.h"
+#include "hosts/sdl/SdlFileReader.h"
+#include "hosts/sdl/SdlLog.h"
 #include "hosts/desktop/TraceEventsFile.h"
 #ifdef BRAIDORA_INSPECTOR
 #include "hosts/desktop/inspector/Inspector.h"
@@ -203,7 +203,9 @@ int Host::launch() {
             std::fprintf(stderr, "recording %s cannot be written: %s\n", options_.record.c_str(), why.c_str());
             return 2;
         }
-        input_.setRecorder(recorder_.get());
+        input_.setWatcher([this](const InputEvent& e) {
+            recorder_->record(e, eng::Clock::frame(), eng::Director::instance().getDrawnScene());
+        });
     }
 
     if (!lookups.empty()) {
@@ -257,13 +259,16 @@ int Host::launch() {
             return 1;
         }
         makeRenderer(windowRenderer_);
-        eng::Audio::instance().setBackend(MixerAudio::open());
+        std::unique_ptr<MixerAudio> mixer = MixerAudio::open();
+        mixer_ = mixer.get();
+        eng::Audio::instance().setBackend(std::move(mixer));
 #ifdef BRAIDORA_INSPECTOR
         inspector_ = std::make_unique<Inspector>();
 #endif
     }
 
     installAndroidSide();
+    setUpPlatform();
     // Web replies and downloads are polled by the engine's frame loop; only where
     // they come from is the host's to say.
     if (!options_.promoServer.empty()) PromoLinks::pointAt(options_.promoServer);
@@ -385,7 +390,83 @@ void Host::installAndroidSide() {
     hooks_.tick = [side] { side->tick(); };
     hooks_.overlay = [side](SDL_Renderer* r, int w, int h) { side->draw(r, w, h); };
     hooks_.pointer = [side](int x, int y, int w, int h) { return side->press(x, y, w, h); };
-    hooks_.input = [this](const InputEvent& e) { input_.deliver(e); };
+    // Away, a script's touches wait as the window's do, and reach the game once it runs.
+    hooks_.input = [this](const InputEvent& e) {
+        if (lifecycle_.away())
+            input_.queue(e);
+        else
+            input_.deliver(e);
+    };
+}
+
+void Host::setUpPlatform() {
+    lifecycle_.setHooks({
+        .sound = [this](bool paused) { if (mixer_) mixer_->pauseDevice(paused); },
+        .lowMemory = [this] { if (renderer_) renderer_->dropUnshown(); },
+        .deviceReset = [this] { if (renderer_) renderer_->remakeTextures(); },
+        .resized =
+            [this](int w, int h) {
+                // The window's event speaks of its size; the picture is laid out in its pixels.
+                if (windowRenderer_) SDL_GetRendererOutputSize(windowRenderer_, &w, &h);
+                if (auto* view = eng::Director::instance().getOpenGLView())
+                    view->setFrameSize({static_cast<float>(w), static_cast<float>(h)});
+            },
+        .cameBack =
+            [this] {
+                if (pacer_) pacer_->restart(SDL_GetPerformanceCounter());
+                owedSteps_ = 0;
+            },
+    });
+    platform_ = std::make_unique<PlatformEvents>(input_, lifecycle_, [this] { return wallSeconds(); });
+    // A script's phone events go the way the window's do; `foreground` says how long it was away.
+    hooks_.platform = [this](const SDL_Event& e, double away) {
+        scriptAway_ += away;
+        platform_->handle(e);
+        // Random play's record must hold them to play the run again.
+        recordPlatform(e);
+    };
+}
+
+void Host::recordPlatform(const SDL_Event& e) {
+    if (!recorder_) return;
+    const std::uint64_t frame = eng::Clock::frame();
+    char line[64] = "";
+    switch (e.type) {
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            // The phone says both; the script needs it once.
+            if (recordedAway_) return;
+            recordedAway_ = true;
+            awayFrom_ = wallSeconds();
+            std::snprintf(line, sizeof line, "background");
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+        case SDL_APP_DIDENTERFOREGROUND:
+            if (!recordedAway_) return;
+            recordedAway_ = false;
+            std::snprintf(line, sizeof line, "foreground %.3f", std::max(0.0, wallSeconds() - awayFrom_));
+            break;
+        case SDL_APP_LOWMEMORY:
+            std::snprintf(line, sizeof line, "low-memory");
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+        case SDL_RENDER_TARGETS_RESET:
+            std::snprintf(line, sizeof line, "device-reset");
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                std::snprintf(line, sizeof line, "display %d %d", std::max(1, e.window.data1),
+                              std::max(1, e.window.data2));
+            break;
+        default:
+            break;  // fingers and the back key came through the input
+    }
+    if (*line) recorder_->recordPlatform(line, frame);
+}
+
+double Host::wallSeconds() const {
+    if (window_) return static_cast<double>(SDL_GetTicks64()) / 1000;
+    return eng::Clock::now() + scriptAway_;
 }
 
 std::string Host::recordingHeader() const {
@@ -444,9 +525,7 @@ int Host::loop() {
     // run again anyway, every five, as each save costs the file system a flush.
     const std::int64_t saveEvery = options_.monkey ? 150 : 30;
 
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    const Uint64 period = frequency / 30;
-    Uint64 due = SDL_GetPerformanceCounter() + period;
+    if (window_) pacer_ = std::make_unique<FramePacer>(SDL_GetPerformanceFrequency(), SDL_GetPerformanceCounter());
 
     // `frame` counts the game's frames: a frame the inspector holds back is not one.
     for (std::int64_t frame = 0; limit < 0 || frame < limit;) {
@@ -461,10 +540,11 @@ int Host::loop() {
         if (window_ && !pumpWindow()) break;
         // Paused by the inspector, the game takes no frame: no input, no script, no step.
         if (!gameRuns()) {
-            present(due, period, frequency);
+            present();
             continue;
         }
-        input_.deliverNext();
+        // Away, touches and keys wait for the game to run again.
+        if (!lifecycle_.away()) input_.deliverNext();
         if (player_) {
             auto status = player_->feed();
             if (noFrame_) return 1;  // a shot found no frame to draw on: said already
@@ -475,6 +555,8 @@ int Host::loop() {
             // Watched with a length, a script that has ended leaves the game to run on:
             // a fault may show only after the last touch.
             if (status == ScriptPlayer::Status::Finished && !(watch_ && options_.seconds)) break;
+            // A script that ends away would wait for ever for a game that takes no step.
+            if (status == ScriptPlayer::Status::Finished && lifecycle_.away()) break;
         }
         if (hooks_.tick) hooks_.tick();
         // Headless, game time waits for the network: a reply comes the frame after its
@@ -498,13 +580,18 @@ int Host::loop() {
         if (tally_) tally_->frame(eng::Clock::now(), stderr);
 
         if (window_) {
-            present(due, period, frequency);
+            // After a stall the steps owed are taken one after another, drawn once.
+            if (owedSteps_ > 0)
+                --owedSteps_;
+            else
+                present();
         } else if (capture_->hasPending()) {
             if (!drawing()) return 1;
             renderer_->drawFrame();
             capture_->deliver(renderer_->target());
         }
-        ++frame;
+        // --seconds is game time: a script's lines played while away take none.
+        if (!lifecycle_.away() || !player_) ++frame;
     }
     played();
     return 0;
@@ -555,7 +642,7 @@ bool Host::gameRuns() {
     return true;
 }
 
-void Host::present(Uint64& due, Uint64 period, Uint64 frequency) {
+void Host::present() {
     renderer_->drawFrame();
     if (capture_->hasPending()) capture_->deliver(windowRenderer_);
     renderer_->drawOverlay();
@@ -567,11 +654,20 @@ void Host::present(Uint64& due, Uint64 period, Uint64 frequency) {
     }
 #endif
     SDL_RenderPresent(windowRenderer_);
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (now < due) SDL_Delay(static_cast<Uint32>((due - now) * 1000 / frequency));
-    due += period;
-    // After a long stall (a debugger, a suspended laptop) do not race to catch up.
-    if (now > due + 5 * period) due = now + period;
+    // Away (minimised) the window waits for its events rather than spin.
+    if (lifecycle_.away()) {
+        SDL_WaitEventTimeout(nullptr, 100);
+        return;
+    }
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    for (;;) {
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (const int due = pacer_->stepsDue(now); due > 0) {
+            owedSteps_ = due - 1;
+            return;
+        }
+        SDL_Delay(static_cast<Uint32>(pacer_->untilNext(now) * 1000 / frequency));
+    }
 }
 
 void Host::makeRenderer(SDL_Renderer* target) {
@@ -632,6 +728,15 @@ eng::Vec2 Host::designPoint(int x, int y) const {
 bool Host::pumpWindow() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        // Fingers on a touch screen, the back key and the app's life go the phone's way.
+        if (platform_->handle(e)) {
+            recordPlatform(e);
+            continue;
+        }
+        // SDL's mouse made of a finger: the finger itself has been taken above.
+        if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.which == SDL_TOUCH_MOUSEID)
+            continue;
+        if (e.type == SDL_MOUSEMOTION && e.motion.which == SDL_TOUCH_MOUSEID) continue;
         switch (e.type) {
             case SDL_QUIT:
                 return false;
@@ -669,7 +774,8 @@ bool Host::pumpWindow() {
                 break;
 #endif
             case SDL_KEYUP:
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                // Escape is the desktop's back key (a phone's comes above).
+                if (e.key.keysym.sym == SDLK_ESCAPE)
                     input_.queue({InputEvent::Kind::Back, {}, false});
                 else if (e.key.keysym.sym == SDLK_BACKSPACE)
                     input_.queue({InputEvent::Kind::Backspace, {}, false});
@@ -684,23 +790,23 @@ bool Host::pumpWindow() {
                             input_.queue({InputEvent::Kind::Cancel, lastTouch_, pressTaken_});
                         }
                         break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                        int w = 0, h = 0;
-                        SDL_GetRendererOutputSize(windowRenderer_, &w, &h);
-                        if (auto* view = eng::Director::instance().getOpenGLView())
-                            view->setFrameSize({static_cast<float>(w), static_cast<float>(h)});
-                        break;
-                    }
+                    // Minimised is the desktop's background.
                     case SDL_WINDOWEVENT_MINIMIZED:
                         if (!minimised_) {
                             minimised_ = true;
-                            eng::Application::instance()->applicationDidEnterBackground();
+                            platform_->goAway();
+                            SDL_Event away{};
+                            away.type = SDL_APP_WILLENTERBACKGROUND;
+                            recordPlatform(away);
                         }
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                         if (minimised_) {
                             minimised_ = false;
-                            eng::Application::instance()->applicationWillEnterForeground();
+                            platform_->comeBack();
+                            SDL_Event back{};
+                            back.type = SDL_APP_DIDENTERFOREGROUND;
+                            recordPlatform(back);
                         }
                         break;
                 }
@@ -713,7 +819,7 @@ bool Host::pumpWindow() {
 void Host::shutdown() {
     saveRecording(true);
     recorder_.reset();
-    input_.setRecorder(nullptr);
+    input_.setWatcher(nullptr);
     // The engine's singletons outlive the host; nothing of SDL may stay in them.
     if (capture_) {
         eng::ScreenCapture::instance().setBackend(nullptr);
@@ -725,6 +831,7 @@ void Host::shutdown() {
     }
     eng::Audio::instance().setBackend(nullptr);
     audioOut_.reset();
+    mixer_ = nullptr;
     player_.reset();
     monkey_.reset();
     // The bridge outlives the host: it must not call into a stand-in that is gone.

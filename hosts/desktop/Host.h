@@ -9,12 +9,16 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
-#include "hosts/desktop/GameInput.h"
+#include "hosts/sdl/GameInput.h"
 #include "hosts/desktop/HostHooks.h"
+#include "hosts/sdl/FramePacer.h"
+#include "hosts/sdl/Lifecycle.h"
+#include "hosts/sdl/PlatformEvents.h"
 #include "hosts/desktop/HostOptions.h"
 #include "hosts/desktop/InputScript.h"
 #include "hosts/desktop/TraceFile.h"
 
+union SDL_Event;
 struct SDL_Window;
 struct SDL_Renderer;
 class AndroidSide;
@@ -23,6 +27,7 @@ class FailureWatch;
 class HostCapture;
 class InputRecorder;
 class Inspector;
+class MixerAudio;
 class Monkey;
 class OffscreenCanvas;
 class PlayTally;
@@ -64,8 +69,15 @@ private:    /// Window events: touches from the mouse, keys, resizes, minimising
     Renderer* drawing();
     /// False while the inspector holds the game clock (and no step was asked for).
     bool gameRuns();
-    /// Draws the window's frame (and the inspector over it) and waits for the next one.
-    void present(std::uint64_t& due, std::uint64_t period, std::uint64_t frequency);
+    /// Draws the window's frame (and the inspector over it) and waits for the next step.
+    void present();
+    /// The phone's events and the window's minimising reach the game here, on both paths.
+    void setUpPlatform();
+    /// Seconds of wall time: the machine's in the window; headless, game time and the
+    /// time a script said the app was away, so a run plays the same every time.
+    double wallSeconds() const;
+    /// A phone's event of the window's, written into the recording as its script line.
+    void recordPlatform(const SDL_Event& e);
     /// Makes the writable folder and opens the settings store in it; false (with a
     /// message) when the store cannot be opened there.
     bool writableFolder();
@@ -120,5 +132,13 @@ private:    /// Window events: touches from the mouse, keys, resizes, minimising
     std::unique_ptr<Inspector> inspector_;  // window only
 #endif
     bool minimised_ = false;
+    Lifecycle lifecycle_;
+    std::unique_ptr<PlatformEvents> platform_;
+    std::unique_ptr<FramePacer> pacer_;  // window only
+    int owedSteps_ = 0;                  // steps due after a stall, taken without drawing between
+    double scriptAway_ = 0;              // headless: wall seconds a script spent away
+    bool recordedAway_ = false;          // the recording holds a background not yet back
+    double awayFrom_ = 0;
+    MixerAudio* mixer_ = nullptr;        // owned by the engine's audio
     eng::Vec2 lastTouch_;
 };

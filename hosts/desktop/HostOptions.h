@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "hosts/desktop/RenderPath.h"
+#include "hosts/sdl/RenderPath.h"
 
 class HostOptions {
 public:

@@ -40,8 +40,17 @@ def deps_folder(tmp: Path, modules, built=True):
     (prefix / "lib/pkgconfig").mkdir(parents=True)
     if built:
         (prefix / ".built").write_text("stand-in\n")
-    for m in modules:
+    # pkg-config wants every module a module requires, privately too, in the same folder.
+    todo, seen = list(modules), set()
+    while todo:
+        m = todo.pop()
+        if m in seen:
+            continue
+        seen.add(m)
         shutil.copy(Path(pc_dir(m)) / f"{m}.pc", prefix / "lib/pkgconfig")
+        needs = subprocess.run(["pkg-config", "--print-requires", "--print-requires-private", m],
+                               capture_output=True, text=True, check=True).stdout.split()
+        todo += [n for n in needs if n[0].isalpha() and n not in seen]
     return tmp / "deps"
 
 

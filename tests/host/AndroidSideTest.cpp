@@ -21,9 +21,9 @@
 #include "game/settings/SettingsKeys.h"
 #include "host/PixelProbe.h"
 #include "hosts/desktop/AndroidSide.h"
-#include "hosts/desktop/FrameWriter.h"
+#include "hosts/sdl/FrameWriter.h"
 #include "hosts/desktop/OffscreenCanvas.h"
-#include "hosts/desktop/Renderer.h"
+#include "hosts/sdl/Renderer.h"
 #include "hosts/desktop/ScriptPlayer.h"
 #include "support/EngineFixture.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "hosts/desktop/AudioOut.h"
-#include "hosts/desktop/MixerAudio.h"
+#include "hosts/sdl/MixerAudio.h"
 #include "support/EngineFixture.h"
 
 using testing_support::EngineFixture;

@@ -4,9 +4,10 @@
 #include <fstream>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
-#include "hosts/desktop/MixerAudio.h"
-#include "hosts/desktop/WavHeader.h"
+#include "hosts/sdl/MixerAudio.h"
+#include "hosts/sdl/WavHeader.h"
 #include "support/EngineFixture.h"
 
 using testing_support::EngineFixture;
@@ -166,6 +167,30 @@ TEST_F(MixerAudioTest, NoMixerLibraryGivesOneLogLineAndNoMixer) {
     // A library without the mixer's functions is refused too (SDL itself has none).
     EXPECT_EQ(MixerAudio::open("libSDL2-2.0.so.0"), nullptr);
     EXPECT_EQ(countOf("log", "text", "sound library libSDL2-2.0.so.0 lacks Mix_OpenAudio; the game plays silently"), 1);
+}
+
+TEST_F(MixerAudioTest, AwayTheDeviceIsPausedAndTheMusicKeepsItsState) {
+    mixer->playMusic(file("bg.mp3", wav()), true);
+    ASSERT_TRUE(Mix_PlayingMusic());
+    auto playing = [] {
+        int n = 0;
+        for (SDL_AudioDeviceID id = 1; id <= 8; ++id) n += SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING;
+        return n;
+    };
+    ASSERT_EQ(playing(), 1);
+    mixer->pauseDevice(true);
+    EXPECT_EQ(playing(), 0);
+    // The mixer itself was not told: its music neither stopped nor paused.
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_FALSE(Mix_PausedMusic());
+    mixer->pauseDevice(false);
+    EXPECT_EQ(playing(), 1);
+    EXPECT_TRUE(Mix_PlayingMusic());
+    // Music the game had stopped stays stopped after coming back.
+    mixer->stopMusic();
+    mixer->pauseDevice(true);
+    mixer->pauseDevice(false);
+    EXPECT_FALSE(Mix_PlayingMusic());
 }
 
 TEST_F(MixerAudioTest, NoSoundDeviceGivesOneLogLineAndNoMixer) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/desktop/PngDecoder.h"
+#include "hosts/sdl/PngDecoder.h"
 
 namespace fs = std::filesystem;
 

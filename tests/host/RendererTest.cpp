@@ -16,9 +16,9 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/Director.h"
 #include "host/PixelProbe.h"
-#include "hosts/desktop/FrameWriter.h"
+#include "hosts/sdl/FrameWriter.h"
 #include "hosts/desktop/OffscreenCanvas.h"
-#include "hosts/desktop/Renderer.h"
+#include "hosts/sdl/Renderer.h"
 #include "support/EngineFixture.h"
 
 using namespace eng;
@@ -417,6 +417,33 @@ TEST_P(RendererTest, PicturesAreDecodedOncePerRunAcrossScreensWithinTheBudget) {
     EXPECT_EQ(renderer->decodes(), 5u) << "b, drawn longer ago than d, made way for a";
     changeTo(screen({"b.png"}));
     EXPECT_EQ(renderer->decodes(), 6u);
+}
+
+TEST_P(RendererTest, LowMemoryLetsGoOfWhatNothingShowsAndALostContextRemakesEverything) {
+    picture("a.png", kRed, kRed);
+    picture("b.png", kBlue, kBlue);
+    auto& director = Director::instance();
+    director.runWithScene(scene);
+    Sprite* s = sprite("a.png", {300, 320});
+    sprite("white.png", {600, 320});
+    renderer->drawFrame();
+    // The same screen changes a picture: the old one is still held.
+    s->setTexture("b.png");
+    renderer->drawFrame();
+    ASSERT_EQ(renderer->decodedCount(), 3u);
+    renderer->dropUnshown();
+    EXPECT_EQ(renderer->decodedCount(), 2u) << "a.png went, what the screen shows stayed";
+    const std::size_t decodes = renderer->decodes();
+    renderer->drawFrame();
+    const PixelProbe before(FrameWriter::read(canvas.renderer()));
+    // The context is lost: nothing of it is drawn with again, all is made afresh.
+    renderer->remakeTextures();
+    EXPECT_EQ(renderer->decodedCount(), 0u);
+    renderer->drawFrame();
+    EXPECT_EQ(renderer->decodes(), decodes + 2);
+    const PixelProbe after(FrameWriter::read(canvas.renderer()));
+    EXPECT_EQ(at(after, 300, 320), "0,0,255");
+    EXPECT_EQ(at(after, 600, 320), at(before, 600, 320));
 }
 
 TEST_P(RendererTest, DecodedPicturesStayWithinTheirBudget) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "hosts/desktop/SdlLog.h"
+#include "hosts/sdl/SdlLog.h"
 #include "support/EngineFixture.h"
 
 using testing_support::EngineFixture;

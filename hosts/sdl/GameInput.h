@@ -6,16 +6,17 @@
 // in a queue, and moves still waiting are merged into the latest.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 
-#include "hosts/desktop/InputEvent.h"
-
-class InputRecorder;
+#include "hosts/sdl/InputEvent.h"
 
 class GameInput {
 public:
-    /// Every event handed to the game from now on is recorded too (nullptr: none).
-    void setRecorder(InputRecorder* recorder) { recorder_ = recorder; }
+    /// Sees every event handed to the game from now on, before the game does (the
+    /// desktop's recorder; unset: nothing).
+    using Watcher = std::function<void(const InputEvent& e)>;
+    void setWatcher(Watcher watcher) { watcher_ = std::move(watcher); }
 
     /// Waits for a frame of its own (the window's events).
     void queue(const InputEvent& e);
@@ -27,5 +28,5 @@ public:
 
 private:
     std::deque<InputEvent> queue_;
-    InputRecorder* recorder_ = nullptr;
+    Watcher watcher_;
 };

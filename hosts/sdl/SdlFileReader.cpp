@@ -1,4 +1,4 @@
-#include "hosts/desktop/SdlFileReader.h"
+#include "hosts/sdl/SdlFileReader.h"
 
 #include <SDL.h>
 

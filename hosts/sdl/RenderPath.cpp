@@ -1,4 +1,4 @@
-#include "hosts/desktop/RenderPath.h"
+#include "hosts/sdl/RenderPath.h"
 
 const char* renderPathName(RenderPath path) { return path == RenderPath::gles ? "gles" : "software"; }
 

@@ -1,4 +1,4 @@
-#include "hosts/desktop/SdlLog.h"
+#include "hosts/sdl/SdlLog.h"
 
 #include <SDL.h>
 

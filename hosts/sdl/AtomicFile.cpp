@@ -1,4 +1,4 @@
-#include "hosts/desktop/AtomicFile.h"
+#include "hosts/sdl/AtomicFile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

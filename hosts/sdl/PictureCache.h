@@ -7,6 +7,7 @@
 // again since it was decoded (a capture) is decoded afresh.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -48,6 +49,13 @@ public:
     /// picture at least); the next call for the same screen goes on where this one
     /// stopped.
     void prefetch(const eng::Node* screen, double budgetMs);
+
+    /// Low memory on a phone: every picture that none of `shown` (the screens on show;
+    /// during a fade, both) draws is let go, and decoding ahead stops.
+    void keepOnlyShown(std::initializer_list<const eng::Node*> shown);
+    /// The textures belong to a context that is gone (a phone's lost GL ES context):
+    /// all are let go, and the next frame decodes what it draws.
+    void dropAll();
 
     /// Bytes of decoded pictures held at once. Reaching it drops those no drawing has
     /// used for longest, never one drawn in the same frame: a picture that still finds

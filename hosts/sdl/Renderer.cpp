@@ -1,4 +1,4 @@
-#include "hosts/desktop/Renderer.h"
+#include "hosts/sdl/Renderer.h"
 
 #include <SDL.h>
 
@@ -25,6 +25,18 @@ Renderer::Renderer(SDL_Renderer* target) : target_(target), pictures_(target) {}
 
 Renderer::~Renderer() {
     if (dot_) SDL_DestroyTexture(dot_);
+}
+
+void Renderer::dropUnshown() {
+    // During a fade both screens show: what either uses stays.
+    auto& director = eng::Director::instance();
+    pictures_.keepOnlyShown({director.getRunningScene(), director.getOutgoingScene()});
+}
+
+void Renderer::remakeTextures() {
+    pictures_.dropAll();
+    if (dot_) SDL_DestroyTexture(dot_);
+    dot_ = nullptr;
 }
 
 void Renderer::prefetch(double budgetMs) {

@@ -9,6 +9,8 @@ struct InputEvent {
     /// A view over the game (the interstitial) took the touch: the game never sees
     /// it, but a recording must, or the view would stay up when it is played back.
     bool taken = false;
+    /// The engine's touch id: 0 the mouse's (and a script's one finger), 1 up a phone's.
+    int finger = 0;
 
     bool isTouch() const { return kind == Kind::Down || kind == Kind::Move || kind == Kind::Up || kind == Kind::Cancel; }
 };

@@ -1,4 +1,4 @@
-#include "hosts/desktop/FrameWriter.h"
+#include "hosts/sdl/FrameWriter.h"
 
 #include <SDL.h>
 #include <png.h>
@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "hosts/sdl/AtomicFile.h"
 
 namespace {
 

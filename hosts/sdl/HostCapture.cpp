@@ -1,9 +1,9 @@
-#include "hosts/desktop/HostCapture.h"
+#include "hosts/sdl/HostCapture.h"
 
 #include <SDL.h>
 
 #include "engine/base/Log.h"
-#include "hosts/desktop/FrameWriter.h"
+#include "hosts/sdl/FrameWriter.h"
 
 void HostCapture::capture(const std::string& fullPath, std::function<void(bool)> done) {
     pending_.emplace_back(fullPath, std::move(done));

@@ -35,6 +35,11 @@ public:
     void playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
     void stopAllEffects() override;
 
+    /// Pauses (or resumes) the sound device itself while the app is away: music and
+    /// effects stand where they are and go on from there, whatever state the game left
+    /// them in. Resuming wakes only what pausing stopped.
+    void pauseDevice(bool paused);
+
 private:
     explicit MixerAudio(const MixerLibrary& mix) : mix_(mix) {}
     /// True the first time a file fails, so it is logged once.
@@ -47,4 +52,7 @@ private:
     std::string musicPath_;
     std::unordered_map<std::string, Mix_Chunk*> effects_;  // nullptr: cannot be played
     std::unordered_set<std::string> failed_;
+    // SDL_mixer does not name its device: the ones playing when the app went away.
+    static constexpr int kDevices = 8;
+    unsigned pausedDevices_[kDevices] = {};
 };

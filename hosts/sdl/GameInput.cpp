@@ -1,16 +1,24 @@
-#include "hosts/desktop/GameInput.h"
+#include "hosts/sdl/GameInput.h"
 
-#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
-#include "engine/platform/Director.h"
-#include "hosts/desktop/InputRecorder.h"
 
 void GameInput::queue(const InputEvent& e) {
-    if (e.kind == InputEvent::Kind::Move && !queue_.empty() && queue_.back().kind == InputEvent::Kind::Move)
-        queue_.back() = e;
-    else
-        queue_.push_back(e);
+    // A move merges into the same finger's move still waiting when only other fingers'
+    // touches came after it (a key keeps the order): fingers moving together at the
+    // glass's rate, many times the game's, leave one move each, and the queue never grows.
+    if (e.kind == InputEvent::Kind::Move) {
+        for (auto it = queue_.rbegin(); it != queue_.rend(); ++it) {
+            if (!it->isTouch()) break;
+            if (it->finger != e.finger) continue;
+            if (it->kind == InputEvent::Kind::Move) {
+                *it = e;
+                return;
+            }
+            break;
+        }
+    }
+    queue_.push_back(e);
 }
 
 void GameInput::deliverNext() {
@@ -22,7 +30,7 @@ void GameInput::deliverNext() {
 
 void GameInput::deliver(const InputEvent& e) {
     // Noted before the game reacts: the node under the finger is the one the player saw.
-    if (recorder_) recorder_->record(e, eng::Clock::frame(), eng::Director::instance().getDrawnScene());
+    if (watcher_) watcher_(e);
     if (e.taken) {
         // Said in the trace for the mouse and a script alike, so a recording replays to the same lines.
         if (e.kind == InputEvent::Kind::Down)
@@ -33,16 +41,16 @@ void GameInput::deliver(const InputEvent& e) {
     auto& events = eng::EventDispatcher::instance();
     switch (e.kind) {
         case InputEvent::Kind::Down:
-            events.touchBegan(0, e.at);
+            events.touchBegan(e.finger, e.at);
             break;
         case InputEvent::Kind::Move:
-            events.touchMoved(0, e.at);
+            events.touchMoved(e.finger, e.at);
             break;
         case InputEvent::Kind::Up:
-            events.touchEnded(0, e.at);
+            events.touchEnded(e.finger, e.at);
             break;
         case InputEvent::Kind::Cancel:
-            events.touchCancelled(0, e.at);
+            events.touchCancelled(e.finger, e.at);
             break;
         case InputEvent::Kind::Back:
             events.keyReleased(eng::KeyCode::Back);

@@ -1,4 +1,4 @@
-#include "hosts/desktop/MixerAudio.h"
+#include "hosts/sdl/MixerAudio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
-#include "hosts/desktop/MixerLibrary.h"
-#include "hosts/desktop/WavHeader.h"
+#include "hosts/sdl/MixerLibrary.h"
+#include "hosts/sdl/WavHeader.h"
 
 namespace {
 
@@ -105,4 +105,21 @@ bool MixerAudio::checked(const std::string& path, const char* what) {
     if (WavHeader::playable(path, why)) return true;
     if (firstFailure(path)) eng::log("%s %s cannot be played (%s)", what, path.c_str(), why.c_str());
     return false;
+}
+
+void MixerAudio::pauseDevice(bool paused) {
+    if (paused) {
+        // Device ids count up from 1 (2 onwards for SDL_OpenAudioDevice); the mixer's
+        // is one of the first few open.
+        for (int i = 0; i < kDevices; ++i) {
+            const auto id = static_cast<SDL_AudioDeviceID>(i + 1);
+            pausedDevices_[i] = SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING ? id : 0;
+            if (pausedDevices_[i]) SDL_PauseAudioDevice(id, 1);
+        }
+        return;
+    }
+    for (unsigned& id : pausedDevices_) {
+        if (id) SDL_PauseAudioDevice(id, 0);
+        id = 0;
+    }
 }

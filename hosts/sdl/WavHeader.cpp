@@ -1,4 +1,4 @@
-#include "hosts/desktop/WavHeader.h"
+#include "hosts/sdl/WavHeader.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "hosts/desktop/MixerLibrary.h"
+#include "hosts/sdl/MixerLibrary.h"
 
 #include <SDL.h>
 

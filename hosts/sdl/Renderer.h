@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "hosts/desktop/PictureCache.h"
+#include "hosts/sdl/PictureCache.h"
 
 #include <SDL.h>
 
@@ -49,6 +49,13 @@ public:
     void drawOverlay();
 
     SDL_Renderer* target() const { return target_; }
+
+    /// Memory is short (a phone's low-memory warning): lets go of every decoded picture
+    /// the screens on show do not use.
+    void dropUnshown();
+    /// The GL ES context was lost and every texture with it: all are made again from
+    /// their files as the next frame draws them.
+    void remakeTextures();
     /// Draw calls of the last frame drawn: one per run of quads sharing a picture, and
     /// the fade.
     int drawCalls() const { return drawCalls_; }

@@ -1,4 +1,4 @@
-#include "hosts/desktop/PictureCache.h"
+#include "hosts/sdl/PictureCache.h"
 
 #include <SDL.h>
 
@@ -12,7 +12,7 @@
 #include "engine/io/TextureCache.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/particles/ParticleSystem.h"
-#include "hosts/desktop/PngDecoder.h"
+#include "hosts/sdl/PngDecoder.h"
 
 namespace {
 
@@ -39,6 +39,30 @@ PictureCache::PictureCache(SDL_Renderer* target)
 PictureCache::~PictureCache() {
     for (auto& [path, picture] : pictures_)
         if (picture.texture) SDL_DestroyTexture(picture.texture);
+}
+
+void PictureCache::keepOnlyShown(std::initializer_list<const eng::Node*> shown) {
+    std::unordered_set<std::string> used;
+    for (const eng::Node* screen : shown)
+        if (screen) forEachPicture(screen, [&](const std::string& path) { used.insert(path); });
+    std::erase_if(pictures_, [&](const auto& entry) {
+        if (used.count(entry.first)) return false;
+        if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+        held_ -= entry.second.bytes;
+        return true;
+    });
+    toDecode_.clear();
+    prefetchFor_ = nullptr;
+}
+
+void PictureCache::dropAll() {
+    // The old handles name textures of a context that is gone; SDL still frees them.
+    for (auto& [path, picture] : pictures_)
+        if (picture.texture) SDL_DestroyTexture(picture.texture);
+    pictures_.clear();
+    held_ = 0;
+    toDecode_.clear();
+    prefetchFor_ = nullptr;
 }
 
 PictureCache::FileStamp PictureCache::stampOf(const std::string& path) {

@@ -1,4 +1,4 @@
-#include "hosts/desktop/PngDecoder.h"
+#include "hosts/sdl/PngDecoder.h"
 
 #include <SDL.h>
 #include <png.h>

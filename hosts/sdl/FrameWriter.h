@@ -4,7 +4,7 @@
 // disk before it takes its name is the caller's to say.
 #include <string>
 
-#include "hosts/desktop/AtomicFile.h"
+#include "hosts/sdl/AtomicFile.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
