@@ -6,10 +6,33 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "Figures.h"
 #include "GameSession.h"
 #include "Playthroughs.h"
+
+namespace {
+
+// The console's report, noting any benchmark that stopped with an error: its figures
+// are missing from the table, and a check must not pass without them.
+class Reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.error_occurred) {
+                failed_ = true;
+                std::fprintf(stderr, "%s: %s\n", run.benchmark_name().c_str(), run.error_message.c_str());
+            }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    bool failed() const { return failed_; }
+
+private:
+    bool failed_ = false;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], Playthroughs::kMemoryOption) == 0) {
@@ -27,12 +50,14 @@ int main(int argc, char** argv) {
         }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     GameSession::removeFolder();
-    const bool passed = Figures::print();
+    const bool met = Figures::print();
     if (!check) return 0;
-    std::printf("%s\n", passed ? "check: every ratio within its target and noise"
-                                : "check: a ratio missed its target by more than its noise (MISSED above)");
-    return passed ? 0 : 1;
+    if (reporter.failed()) std::printf("check: a benchmark stopped with an error (said above), its figures missing\n");
+    if (!met) std::printf("check: a ratio missed its target by more than its noise (MISSED above)\n");
+    if (met && !reporter.failed()) std::printf("check: every ratio within its target and its noise\n");
+    return met && !reporter.failed() ? 0 : 1;
 }
