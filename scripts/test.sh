@@ -14,7 +14,10 @@ stages=()
 stage_start=$SECONDS
 stage_name=""
 stage() {
-  if [ -n "$stage_name" ]; then stages+=("$(printf '%6d s  %s' $((SECONDS - stage_start)) "$stage_name")"); fi
+  if [ -n "$stage_name" ]; then
+    stages+=("$(printf '%6d s  %s' $((SECONDS - stage_start)) "$stage_name")")
+    echo "== ${stages[-1]}"
+  fi
   stage_name=$1
   stage_start=$SECONDS
   [ -n "$stage_name" ] && echo "== $stage_name"
