@@ -178,10 +178,14 @@ void BM_ShotAsProcess(benchmark::State& state) {
     std::ofstream(dir / "none.script") << prefix;
     std::ofstream(dir / "one.script") << one;
     std::ofstream(dir / "eleven.script") << eleven;
+    // On the software path, where the targets are set: a GL ES run's first shot also
+    // pays for llvmpipe compiling its shaders.
     auto run = [&](const char* script) {
         std::error_code ec;
         fs::remove_all(dir / "writable", ec);
-        return timedRun(headless("GamePlaySceneFirst", (dir / script).string()), dir);
+        std::vector<std::string> args = headless("GamePlaySceneFirst", (dir / script).string());
+        args.insert(args.end(), {"--renderer", "software"});
+        return timedRun(args, dir);
     };
     std::vector<double> none, first, all;
     for (auto _ : state) {
