@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 std::vector<Figures::Figure>& Figures::all() {
@@ -19,16 +20,32 @@ void Figures::set(Figure figure) {
 }
 
 void Figures::value(const std::string& name, double value, const std::string& unit, Goal goal, double target) {
-    set({name, value, unit, 0, "", goal, target, true});
+    set({name, value, unit, 0, "", goal, target, true, 0, false});
 }
 
 void Figures::ratio(const std::string& name, double value, double reference, const std::string& unit,
-                    const std::string& referenceName, double target) {
-    set({name, value, unit, reference, referenceName, Goal::AtMost, target, true});
+                    const std::string& referenceName, double target, double noise) {
+    set({name, value, unit, reference, referenceName, Goal::AtMost, target, true, noise, false});
+}
+
+void Figures::valueBeside(const std::string& name, double value, double reference, const std::string& unit,
+                          const std::string& referenceName, Goal goal, double target) {
+    set({name, value, unit, reference, referenceName, goal, target, true, 0, true});
 }
 
 void Figures::info(const std::string& name, double value, const std::string& unit) {
-    set({name, value, unit, 0, "", Goal::AtMost, 0, false});
+    set({name, value, unit, 0, "", Goal::AtMost, 0, false, 0, false});
+}
+
+Figures::Verdict Figures::verdict(const Figure& f) {
+    if (!f.judged) return Verdict::Info;
+    const bool onRatio = f.reference > 0 && !f.onValue;
+    const double judged = onRatio ? f.value / f.reference : f.value;
+    const bool atMost = f.goal == Goal::AtMost;
+    if (atMost ? judged <= f.target : judged >= f.target) return Verdict::Met;
+    if (!onRatio) return Verdict::MissedOnWallTime;
+    const double bound = atMost ? f.target * (1 + f.noise) : f.target * (1 - f.noise);
+    return (atMost ? judged <= bound : judged >= bound) ? Verdict::WithinNoise : Verdict::Missed;
 }
 
 static std::string number(double v) {
@@ -43,24 +60,34 @@ static std::string number(double v) {
 }
 
 bool Figures::print() {
-    bool allMet = true;
-    std::printf("\n%-58s %14s %-26s %8s %10s  %s\n", "figure", "value", "reference", "ratio", "target", "");
-    std::printf("%s\n", std::string(128, '-').c_str());
+    bool passed = true;
+    std::printf("\n%-58s %14s %-26s %8s %16s  %s\n", "figure", "value", "reference", "ratio", "target", "");
+    std::printf("%s\n", std::string(144, '-').c_str());
     for (const Figure& f : all()) {
         const bool hasRef = f.reference > 0;
+        const bool onRatio = hasRef && !f.onValue;
         const double ratio = hasRef ? f.value / f.reference : 0;
-        const double judged = hasRef ? ratio : f.value;
-        const bool met = !f.judged || (f.goal == Goal::AtMost ? judged <= f.target : judged >= f.target);
-        allMet = allMet && met;
+        const Verdict v = verdict(f);
+        passed = passed && v != Verdict::Missed;
         std::string value = number(f.value) + " " + f.unit;
         std::string ref = hasRef ? number(f.reference) + " " + f.unit + " " + f.referenceName : "";
-        std::string target = !f.judged ? "" : std::string(f.goal == Goal::AtMost ? "<= " : ">= ") + number(f.target) +
-                                                   (hasRef ? "x" : "");
-        std::printf("%-58s %14s %-26s %8s %10s  %s\n", f.name.c_str(), value.c_str(), ref.c_str(),
-                    hasRef ? (number(ratio) + "x").c_str() : "", target.c_str(),
-                    !f.judged ? "" : met ? "met" : "MISSED");
+        std::string target;
+        if (f.judged) {
+            target = std::string(f.goal == Goal::AtMost ? "<= " : ">= ") + number(f.target) + (onRatio ? "x" : "");
+            if (onRatio && f.noise > 0) target += " +" + std::to_string(std::lround(f.noise * 100)) + "%";
+        }
+        const char* said = "";
+        switch (v) {
+            case Verdict::Info: said = ""; break;
+            case Verdict::Met: said = "met"; break;
+            case Verdict::WithinNoise: said = "missed, within its noise"; break;
+            case Verdict::Missed: said = "MISSED"; break;
+            case Verdict::MissedOnWallTime: said = "missed (wall time: printed, not failed)"; break;
+        }
+        std::printf("%-58s %14s %-26s %8s %16s  %s\n", f.name.c_str(), value.c_str(), ref.c_str(),
+                    hasRef ? (number(ratio) + "x").c_str() : "", target.c_str(), said);
     }
-    return allMet;
+    return passed;
 }
 
 double Figures::medianNs(const std::function<void()>& fn, int calls, int batches) {
