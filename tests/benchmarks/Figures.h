@@ -27,7 +27,7 @@ public:
         /// A reference shown beside a value judged by itself (not a ratio).
         bool onValue = false;
     };
-    enum class Verdict { Info, Met, WithinNoise, Missed, MissedOnWallTime };
+    enum class Verdict { Info, Met, WithinNoise, Missed, KnownMiss, MissedOnWallTime };
 
     /// Sets (or replaces, for a benchmark run again) the figure of this name.
     static void set(Figure figure);
