@@ -107,8 +107,12 @@ void FailureWatch::sample(double now, std::int64_t bytes, std::int64_t pictureBy
     now_ = now;
     if (bytes <= 0) return;
     // Pictures kept across screens fill their budget as the run sees more screens, and
-    // stop there: a cache filling up is not memory that keeps growing.
-    bytes -= std::min(pictureBytes, bytes);
+    // stop there: a cache filling up is not memory that keeps growing. The most it has
+    // held is what is taken off: pictures let go (low memory, a lost context) leave
+    // their pages with the allocator and the driver, still resident, and taking off
+    // only what is held now would count that as growth.
+    picturePeak_ = std::max(picturePeak_, pictureBytes);
+    bytes -= std::min(picturePeak_, bytes);
     samples_.push_back(bytes);
     if (samples_.size() >= kMaxSamples) {
         // Halve the count, each pair kept as its larger one: a peak is never lost.

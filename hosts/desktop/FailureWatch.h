@@ -86,4 +86,5 @@ private:
     // Few enough for any run: past this, each pair of samples is folded into one.
     static constexpr std::size_t kMaxSamples = 256;
     std::vector<std::int64_t> samples_;
+    std::int64_t picturePeak_ = 0;  // the most decoded pictures held at a sample
 };

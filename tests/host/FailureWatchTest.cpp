@@ -118,6 +118,17 @@ TEST(FailureWatchTest, NamesTheFirstFaultOfARun) {
                  w.sample(30 + 5 * i, (100ll << 20) + pictures, pictures);
              }
          }, ""},
+        {"the frame made at the first capture, then its pictures let go while they stay resident",
+         [](FailureWatch& w) {
+             for (int i = 0; i < 40; ++i) {
+                 // Headless, nothing is drawn before the first capture: then the frame
+                 // and 40 MiB of pictures come at once; low memory lets the pictures go
+                 // a little at a time, but the allocator and the driver keep their pages.
+                 const std::int64_t resident = i < 10 ? (12ll << 20) : (155ll << 20);
+                 const std::int64_t held = i < 10 ? 0 : std::max<std::int64_t>(0, (40ll << 20) - (i - 10) * (2ll << 20));
+                 w.sample(30 + 5 * i, resident, held);
+             }
+         }, ""},
         {"memory that keeps growing beside the pictures", [](FailureWatch& w) {
              for (int i = 0; i < 40; ++i) w.sample(30 + 5 * i, (100ll << 20) + i * (8ll << 20), i * (4ll << 20));
          }, "memory"},
