@@ -1,6 +1,9 @@
 #include "hosts/desktop/Host.h"
 
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -103,6 +106,13 @@ bool Host::writableFolder() {
 }
 
 int Host::launch() {
+#if defined(__GLIBC__)
+    // Atlas pages (up to 16 MiB decoded) come and go with the screens. Left to itself
+    // glibc raises its mapping threshold to the largest block freed, after which such
+    // blocks come from the heap and stay resident between screens, more or less of
+    // them by chance; at a fixed threshold each one is handed back as it goes.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     // Shutdown writes the lookups file once launch has found it may be written.
     const std::string lookups = std::exchange(options_.lookups, std::string());
     // Everything that can be wrong with the command line is found before the game
@@ -234,6 +244,7 @@ int Host::launch() {
 #endif
     }
     renderer_ = std::make_unique<Renderer>(target);
+    renderer_->useAtlases(eng::FileUtils::instance().defaultRoot());
     renderer_->setOverlay([this](SDL_Renderer* r, int w, int h) {
         if (hooks_.overlay) hooks_.overlay(r, w, h);
     });

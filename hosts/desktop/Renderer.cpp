@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
@@ -51,10 +52,33 @@ Renderer::~Renderer() {
     if (dot_) SDL_DestroyTexture(dot_);
 }
 
+void Renderer::useAtlases(const std::string& gameData) {
+    std::string why;
+    if (!atlas_.load(gameData, why)) {
+        std::string root = gameData;
+        if (!root.empty() && root.back() != '/') root += '/';
+        eng::log("atlas index %satlases/index.txt %s; every picture is drawn from its own file", root.c_str(),
+                 why.c_str());
+    }
+    dropPictures();
+    pages_.assign(atlas_.pages().size(), Page{});
+    unpacked_.clear();
+}
+
+void Renderer::release(const Picture& picture) {
+    // A page outlives the pictures drawn from it: keepOnly and dropPictures let it go.
+    if (picture.page < 0 && picture.texture) SDL_DestroyTexture(picture.texture);
+    held_ -= picture.bytes;
+}
+
 void Renderer::dropPictures() {
-    for (auto& [path, picture] : pictures_)
-        if (picture.texture) SDL_DestroyTexture(picture.texture);
+    for (auto& [path, picture] : pictures_) release(picture);
     pictures_.clear();
+    for (Page& page : pages_) {
+        if (page.texture) SDL_DestroyTexture(page.texture);
+        page.texture = nullptr;
+        page.bytes = 0;
+    }
     held_ = 0;
     toDecode_.clear();
     prefetchFor_ = nullptr;
@@ -73,8 +97,9 @@ void Renderer::dropRewritten() {
         const auto& cache = eng::TextureCache::instance();
         if (cache.rewrittenAt(entry.first) <= picture.generation && stampOf(entry.first) == picture.stamp)
             return false;
-        if (picture.texture) SDL_DestroyTexture(picture.texture);
-        held_ -= picture.bytes;
+        // The page holds the file as it was: from now on it is drawn from the file itself.
+        if (picture.page >= 0) unpacked_.insert(entry.first);
+        release(picture);
         return true;
     });
 }
@@ -84,10 +109,24 @@ void Renderer::keepOnly(const eng::Node* root) {
     if (root) forEachPicture(root, [&](const std::string& path) { used.insert(path); });
     std::erase_if(pictures_, [&](const auto& entry) {
         if (used.count(entry.first)) return false;
-        if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
-        held_ -= entry.second.bytes;
+        release(entry.second);
         return true;
     });
+    std::vector<bool> shown(pages_.size(), false);
+    for (const auto& [path, picture] : pictures_)
+        if (picture.page >= 0) shown[static_cast<std::size_t>(picture.page)] = true;
+    for (std::size_t i = 0; i < pages_.size(); ++i)
+        if (!shown[i]) dropPage(i);
+}
+
+void Renderer::dropPage(std::size_t index) {
+    Page& page = pages_[index];
+    if (!page.texture) return;
+    std::erase_if(pictures_, [&](const auto& entry) { return entry.second.page == static_cast<int>(index); });
+    SDL_DestroyTexture(page.texture);
+    held_ -= page.bytes;
+    page.texture = nullptr;
+    page.bytes = 0;
 }
 
 void Renderer::prefetch(double budgetMs) {
@@ -108,7 +147,7 @@ void Renderer::prefetch(double budgetMs) {
     while (!toDecode_.empty()) {
         const std::string path = std::move(toDecode_.back());
         toDecode_.pop_back();
-        pixelsFor(path);  // may drop everything (the budget), the list included
+        pictureFor(path);  // may drop everything (the budget), the list included
         if (static_cast<double>(SDL_GetPerformanceCounter() - start) >= budgetMs * ticksPerMs) break;
     }
 }
@@ -234,11 +273,15 @@ void Renderer::toPixels(eng::Vec2 design, float& x, float& y) const {
 void Renderer::drawSprite(const eng::Sprite& sprite, const Item& item) {
     const eng::TexturePtr& texture = sprite.getTexture();
     if (!texture || texture->path.empty()) return;
-    SDL_Texture* pixels = pixelsFor(texture->path);
-    if (!pixels) return;
+    const Picture* picture = pictureFor(texture->path);
+    if (!picture || !picture->texture) return;
+    SDL_Texture* pixels = picture->texture;
     int tw = 0, th = 0;
     SDL_QueryTexture(pixels, nullptr, nullptr, &tw, &th);
     if (tw <= 0 || th <= 0) return;
+    // On a page the picture is a part of the texture, at (ox, oy).
+    const float ox = picture->page >= 0 ? static_cast<float>(picture->x) : 0.f;
+    const float oy = picture->page >= 0 ? static_cast<float>(picture->y) : 0.f;
 
     const eng::Size size = sprite.getContentSize();
     const eng::Rect& r = sprite.getTextureRect();
@@ -248,8 +291,8 @@ void Renderer::drawSprite(const eng::Sprite& sprite, const Item& item) {
     if (shown.size.width <= 0 || shown.size.height <= 0 || size.width <= 0 || size.height <= 0) return;
     const float fx0 = shown.minX() / size.width, fx1 = shown.maxX() / size.width;
     const float fy0 = shown.minY() / size.height, fy1 = shown.maxY() / size.height;
-    const float u0 = (r.minX() + r.size.width * fx0) / tw, u1 = (r.minX() + r.size.width * fx1) / tw;
-    const float vTop = (r.maxY() - r.size.height * fy1) / th, vBottom = (r.maxY() - r.size.height * fy0) / th;
+    const float u0 = (ox + r.minX() + r.size.width * fx0) / tw, u1 = (ox + r.minX() + r.size.width * fx1) / tw;
+    const float vTop = (oy + r.maxY() - r.size.height * fy1) / th, vBottom = (oy + r.maxY() - r.size.height * fy0) / th;
     const eng::Color3B tint = sprite.getColor();
     const SDL_Color colour{tint.r, tint.g, tint.b, byte(item.opacity)};
 
@@ -371,16 +414,26 @@ void Renderer::drawParticles(const eng::ParticleSystem& ps, const Item& item) {
     const auto& particles = ps.particles();
     if (particles.empty()) return;
     SDL_Texture* pixels = nullptr;
+    SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
     if (const std::string& name = ps.config().texture; !name.empty()) {
         // A plain lookup: drawing must not add events to the trace.
         std::string path = eng::FileUtils::instance().findPath(name);
-        if (!path.empty()) pixels = pixelsFor(path);
+        if (const Picture* picture = path.empty() ? nullptr : pictureFor(path); picture && picture->texture) {
+            pixels = picture->texture;
+            int tw = 1, th = 1;
+            if (picture->page >= 0 && SDL_QueryTexture(pixels, nullptr, nullptr, &tw, &th) == 0 && tw > 0 && th > 0) {
+                const float u0 = static_cast<float>(picture->x) / static_cast<float>(tw);
+                const float u1 = static_cast<float>(picture->x + picture->w) / static_cast<float>(tw);
+                const float v0 = static_cast<float>(picture->y) / static_cast<float>(th);
+                const float v1 = static_cast<float>(picture->y + picture->h) / static_cast<float>(th);
+                uv[0] = {u0, v1}, uv[1] = {u1, v1}, uv[2] = {u0, v0}, uv[3] = {u1, v0};
+            }
+        }
     }
     if (!pixels) pixels = softDot();
     if (!pixels) return;
 
     batchFor(pixels);
-    static const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
     for (const eng::Particle& p : particles) {
         const float half = p.size / 2;
         if (!(half > 0)) continue;
@@ -402,19 +455,100 @@ void Renderer::drawParticles(const eng::ParticleSystem& ps, const Item& item) {
 bool Renderer::makeRoom(std::size_t bytes, std::uint64_t frame) {
     if (held_ + bytes <= budget_) return true;
     // Pictures this frame has drawn stay: dropping one would decode it again before
-    // the frame ends, and again the next frame, for as long as the screen shows.
-    std::vector<std::pair<std::uint64_t, std::string>> idle;
+    // the frame ends, and again the next frame, for as long as the screen shows. A
+    // page goes whole, with the pictures drawn from it, once none of them was drawn.
+    struct Idle {
+        std::uint64_t lastUsed;
+        int page;  // -1: the picture at `path`
+        std::string path;
+        bool operator<(const Idle& o) const { return std::tie(lastUsed, page, path) < std::tie(o.lastUsed, o.page, o.path); }
+    };
+    std::vector<Idle> idle;
     for (const auto& [path, picture] : pictures_)
-        if (picture.texture && picture.lastUsed < frame) idle.emplace_back(picture.lastUsed, path);
+        if (picture.texture && picture.page < 0 && picture.lastUsed < frame) idle.push_back({picture.lastUsed, -1, path});
+    for (std::size_t i = 0; i < pages_.size(); ++i)
+        if (pages_[i].texture && pages_[i].lastUsed < frame) idle.push_back({pages_[i].lastUsed, static_cast<int>(i), {}});
     std::sort(idle.begin(), idle.end());
-    for (const auto& [used, path] : idle) {
+    for (const Idle& victim : idle) {
         if (held_ + bytes <= budget_) break;
-        auto it = pictures_.find(path);
+        if (victim.page >= 0) {
+            dropPage(static_cast<std::size_t>(victim.page));
+            continue;
+        }
+        auto it = pictures_.find(victim.path);
         SDL_DestroyTexture(it->second.texture);
         held_ -= it->second.bytes;
         pictures_.erase(it);
     }
     return held_ + bytes <= budget_;
+}
+
+const Renderer::Picture* Renderer::pictureFor(const std::string& path) {
+    const std::uint64_t frame = eng::Clock::frame();
+    auto known = pictures_.find(path);
+    if (known != pictures_.end() && known->second.page >= 0) {
+        known->second.lastUsed = frame;
+        pages_[static_cast<std::size_t>(known->second.page)].lastUsed = frame;
+        return &known->second;
+    }
+    const AtlasIndex::Entry* entry = known == pictures_.end() ? atlas_.find(path) : nullptr;
+    if (entry && !unpacked_.count(path)) {
+        // A file replaced since it was packed (its size tells) is not what the page shows.
+        const FileStamp stamp = stampOf(path);
+        if (stamp.size == entry->bytes && eng::TextureCache::instance().rewrittenAt(path) == 0) {
+            if (SDL_Texture* page = pageFor(entry->page)) {
+                Picture& picture = pictures_[path];
+                picture = {page, 0, stamp, generation_};
+                picture.lastUsed = frame;
+                picture.page = entry->page;
+                picture.x = entry->x, picture.y = entry->y, picture.w = entry->w, picture.h = entry->h;
+                pages_[static_cast<std::size_t>(entry->page)].lastUsed = frame;
+                return &picture;
+            }
+        }
+    }
+    pixelsFor(path);
+    auto it = pictures_.find(path);
+    return it == pictures_.end() ? nullptr : &it->second;
+}
+
+SDL_Texture* Renderer::pageFor(int index) {
+    Page& page = pages_[static_cast<std::size_t>(index)];
+    if (page.texture || page.refused) return page.texture;
+    const AtlasIndex::Page& info = atlas_.pages()[static_cast<std::size_t>(index)];
+    const std::size_t bytes = static_cast<std::size_t>(info.w) * static_cast<std::size_t>(info.h) * 4;
+    auto refuse = [&](const std::string& why) {
+        eng::log("atlas page %s %s; its pictures are drawn from their own files", info.file.c_str(), why.c_str());
+        page.refused = true;
+        return nullptr;
+    };
+    if (bytes > std::min(kMaxPictureBytes, budget_)) return refuse("is too large to draw");
+    // No room while the screen needs what is held: its pictures are drawn from their
+    // own files meanwhile, and the page is tried again once they go.
+    const std::uint64_t frame = eng::Clock::frame();
+    if (!makeRoom(bytes, frame)) return nullptr;
+    ++decodes_;
+    SDL_Surface* s = IMG_Load(info.file.c_str());
+    if (!s) return refuse(std::string("cannot be decoded (") + SDL_GetError() + ")");
+    const int w = s->w, h = s->h;
+    SDL_RendererInfo renderer{};
+    SDL_GetRendererInfo(target_, &renderer);
+    const int largest = largest_ > 0 && (renderer.max_texture_width == 0 || renderer.max_texture_width > largest_)
+                            ? largest_
+                            : renderer.max_texture_width;
+    SDL_Texture* tex = nullptr;
+    if (w == info.w && h == info.h && (largest <= 0 || (w <= largest && h <= largest)))
+        tex = SDL_CreateTextureFromSurface(target_, s);
+    SDL_FreeSurface(s);
+    if (w != info.w || h != info.h)
+        return refuse("is " + std::to_string(w) + " x " + std::to_string(h) + ", not the size its index gives");
+    if (!tex) return refuse("cannot be made a texture");
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    page.texture = tex;
+    page.bytes = bytes;
+    page.lastUsed = frame;
+    held_ += bytes;
+    return tex;
 }
 
 SDL_Texture* Renderer::pixelsFor(const std::string& path) {

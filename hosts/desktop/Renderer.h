@@ -3,7 +3,9 @@
 // textured quads, particles as soft dots, then the director's fade over black.
 // Pictures are decoded the first time they are drawn, or while a fade still shows
 // the screen before, and kept while the screen on show uses them: a file written
-// again since (a capture) is decoded afresh.
+// again since (a capture) is decoded afresh. A picture packed in one of the game
+// data's atlas pages is drawn from its page, so sprites of one screen share a texture
+// and batch into one draw call; the page is decoded and kept like a picture.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "hosts/desktop/AtlasIndex.h"
 
 #include <SDL.h>
 
@@ -47,9 +50,15 @@ public:
     void setOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
     void drawOverlay();
 
+    /// Reads the atlas index of the game data at `gameData` (once, when the game
+    /// starts): its pictures are drawn from their pages from then on, each while its
+    /// file is still the one packed. Missing or garbled, a line says so and every
+    /// picture is drawn from its own file.
+    void useAtlases(const std::string& gameData);
+
     SDL_Renderer* target() const { return target_; }
-    /// Draw calls of the last frame drawn: one per run of quads sharing a picture, and
-    /// the fade.
+    /// Draw calls of the last frame drawn: one per run of quads sharing a texture (a
+    /// picture, or the atlas page it is drawn from), and the fade.
     int drawCalls() const { return drawCalls_; }
 
     /// A picture larger than this decoded (4096 x 4096 pixels) is never drawn, with a
@@ -78,10 +87,16 @@ private:
     void drawParticles(const eng::ParticleSystem& ps, const Item& item);
     /// Window pixels of a design point (origin lower left, stretched in x and y).
     void toPixels(eng::Vec2 design, float& x, float& y) const;
+    struct Picture;
+    /// Where the picture at `path` is drawn from: its atlas page when packed there and
+    /// its file is unchanged, else its own decoded file (pixelsFor). Null texture: not drawn.
+    const Picture* pictureFor(const std::string& path);
+    /// The decoded atlas page, or nullptr (one log line) when it cannot be drawn.
+    SDL_Texture* pageFor(int page);
     /// The decoded picture at `path`, or nullptr (one log line per file) when it cannot be read.
     SDL_Texture* pixelsFor(const std::string& path);
-    /// Drops decoded pictures not drawn in `frame`, longest unused first, until `bytes`
-    /// more fit in the budget; false when they still do not.
+    /// Drops decoded pictures and pages not drawn in `frame`, longest unused first,
+    /// until `bytes` more fit in the budget; false when they still do not.
     bool makeRoom(std::size_t bytes, std::uint64_t frame);
     SDL_Texture* softDot();
     /// Adds a quad (lower left, lower right, upper left, upper right in pixels) to the
@@ -95,6 +110,8 @@ private:
     /// Draws the batched quads in one call.
     void flush();
     void dropPictures();
+    void release(const Picture& picture);
+    void dropPage(std::size_t page);
     /// Keeps only the decoded pictures the tree under `root` shows or may show.
     void keepOnly(const eng::Node* root);
     /// Drops decoded pictures whose file changed since they were decoded.
@@ -114,12 +131,24 @@ private:
         std::uint64_t generation = 0;  // of the engine's cache when decoded
         std::uint64_t lastUsed = 0;    // the game frame that last asked for it
         std::size_t waitingFor = 0;    // not decoded for want of room: the bytes it needs
+        int page = -1;                 // an atlas page, not owned; -1: its own file
+        int x = 0, y = 0, w = 0, h = 0;  // on the page, in texels
+    };
+    struct Page {
+        SDL_Texture* texture = nullptr;
+        std::size_t bytes = 0;
+        std::uint64_t lastUsed = 0;  // the game frame that last drew from it
+        bool refused = false;        // cannot be drawn: its pictures come from their files
     };
 
     SDL_Renderer* target_;
     Overlay overlay_;
     std::unordered_map<std::string, Picture> pictures_;
     std::unordered_set<std::string> reported_;
+    AtlasIndex atlas_;
+    std::vector<Page> pages_;  // as the index lists them
+    // Packed pictures whose file changed while the game ran: drawn from the file.
+    std::unordered_set<std::string> unpacked_;
     std::uint64_t generation_;
     std::size_t held_ = 0;  // bytes of decoded pictures
     std::size_t decodes_ = 0;

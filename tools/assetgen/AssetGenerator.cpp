@@ -13,6 +13,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "tools/assetgen/AtlasWriter.h"
 #include "tools/assetgen/ManifestParser.h"
 #include "tools/assetgen/PictureRenderer.h"
 #include "tools/assetgen/SoundSynth.h"
@@ -25,17 +26,22 @@ namespace assetgen {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: assetgen --out DIR [--pics FILE|DIR]... [--sounds FILE|DIR]...";
+    "usage: assetgen --out DIR [--pics FILE|DIR]... [--sounds FILE|DIR]... [--atlases]";
 
 struct Options {
     fs::path outDir;
     std::vector<fs::path> pics;
     std::vector<fs::path> sounds;
+    bool atlases = false;
 };
 
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::ostream& err) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
+        if (flag == "--atlases") {
+            options.atlases = true;
+            continue;
+        }
         if (flag != "--out" && flag != "--pics" && flag != "--sounds") {
             err << "assetgen: unknown argument '" << flag << "'\n" << kUsage << "\n";
             return false;
@@ -125,6 +131,33 @@ std::string runJob(const Job& job) {
         return job.target.string() + ": cannot write: " + error;
     }
     return {};
+}
+
+// One group of pictures a manifest, named after it: a manifest holds the pictures of a
+// screen or of a few that come together, and frame.pics those every chapter shows.
+std::vector<AtlasWriter::Group> atlasGroups(const std::vector<PictureEntry>& pictures) {
+    std::vector<AtlasWriter::Group> groups;
+    for (const PictureEntry& p : pictures) {
+        if (p.width > AtlasWriter::kLargestPicture || p.height > AtlasWriter::kLargestPicture) continue;
+        const std::string name = fs::path(p.manifest).stem().string();
+        if (groups.empty() || groups.back().name != name) groups.push_back({name, {}});
+        for (int n = 0; n < p.outputCount(); ++n) groups.back().paths.push_back(p.pathFor(n));
+    }
+    return groups;
+}
+
+// The pages are packed again when a picture was written now, or the index is missing
+// or older than a manifest.
+bool atlasesStale(const Options& options, const std::vector<PictureEntry>& pictures, const std::vector<Job>& jobs,
+                  const std::map<std::string, fs::file_time_type>& manifestTimes) {
+    for (const Job& job : jobs)
+        if (job.picture) return true;
+    std::error_code ec;
+    const fs::file_time_type packed = fs::last_write_time(options.outDir / AtlasWriter::kIndex, ec);
+    if (ec) return true;
+    for (const PictureEntry& p : pictures)
+        if (auto it = manifestTimes.find(p.manifest); it != manifestTimes.end() && packed < it->second) return true;
+    return false;
 }
 
 int generate(const Options& options, std::ostream& out, std::ostream& err) {
@@ -226,9 +259,17 @@ int generate(const Options& options, std::ostream& out, std::ostream& err) {
         }
     }
 
+    bool atlasesWritten = false;
+    if (options.atlases && failures.empty() && atlasesStale(options, pictures, jobs, manifestTimes)) {
+        IMG_Init(IMG_INIT_PNG);
+        atlasesWritten = AtlasWriter::write(options.outDir.string(), atlasGroups(pictures), failures);
+        IMG_Quit();
+    }
+
     for (const std::string& f : failures) err << f << "\n";
     out << "assetgen: " << (jobs.size() - failures.size()) << " written, " << (all.size() - jobs.size())
         << " up to date";
+    if (atlasesWritten) out << ", atlases packed";
     if (!failures.empty()) out << ", " << failures.size() << " failed";
     out << "\n";
     return failures.empty() ? AssetGenerator::kOk : AssetGenerator::kWriteFailed;
