@@ -144,6 +144,7 @@ void Renderer::prefetch(double budgetMs) {
     }
     const Uint64 start = SDL_GetPerformanceCounter();
     const double ticksPerMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000;
+    screen_ = incoming;
     while (!toDecode_.empty()) {
         const std::string path = std::move(toDecode_.back());
         toDecode_.pop_back();
@@ -198,6 +199,7 @@ void Renderer::draw(const eng::Node* root, int fadeOpacity) {
     SDL_RenderClear(target_);
     drawCalls_ = 0;
 
+    screen_ = root;
     if (root) {
         std::vector<Item> items;
         collect(root, eng::Transform{}, 255.f, items);
@@ -492,7 +494,10 @@ const Renderer::Picture* Renderer::pictureFor(const std::string& path) {
         return &known->second;
     }
     const AtlasIndex::Entry* entry = known == pictures_.end() ? atlas_.find(path) : nullptr;
-    if (entry && !unpacked_.count(path)) {
+    // A page already decoded draws every picture on it; one not yet is decoded only
+    // for a screen that holds enough of it.
+    if (entry && !unpacked_.count(path) &&
+        (pages_[static_cast<std::size_t>(entry->page)].texture || worthDecoding(entry->page))) {
         // A file replaced since it was packed (its size tells) is not what the page shows.
         const FileStamp stamp = stampOf(path);
         if (stamp.size == entry->bytes && eng::TextureCache::instance().rewrittenAt(path) == 0) {
@@ -510,6 +515,29 @@ const Renderer::Picture* Renderer::pictureFor(const std::string& path) {
     pixelsFor(path);
     auto it = pictures_.find(path);
     return it == pictures_.end() ? nullptr : &it->second;
+}
+
+bool Renderer::worthDecoding(int page) {
+    // What the screen holds, hidden or not, is counted again only in a frame that asks
+    // for a packed picture not decoded yet: once a screen has shown its pictures, no
+    // frame walks its tree for this.
+    const std::uint64_t frame = eng::Clock::frame();
+    if (screen_ != coverageFor_ || frame != coverageFrame_ || coverage_.size() != pages_.size()) {
+        coverageFor_ = screen_;
+        coverageFrame_ = frame;
+        coverage_.assign(pages_.size(), 0);
+        std::unordered_set<std::string> seen;
+        if (screen_)
+            forEachPicture(screen_, [&](const std::string& path) {
+                if (!seen.insert(path).second) return;
+                if (const AtlasIndex::Entry* e = atlas_.find(path))
+                    coverage_[static_cast<std::size_t>(e->page)] +=
+                        static_cast<std::size_t>(e->w) * static_cast<std::size_t>(e->h);
+            });
+    }
+    const AtlasIndex::Page& info = atlas_.pages()[static_cast<std::size_t>(page)];
+    const double area = static_cast<double>(info.w) * static_cast<double>(info.h);
+    return static_cast<double>(coverage_[static_cast<std::size_t>(page)]) >= kLeastPageShare * area;
 }
 
 SDL_Texture* Renderer::pageFor(int index) {

@@ -91,6 +91,11 @@ private:
     /// Where the picture at `path` is drawn from: its atlas page when packed there and
     /// its file is unchanged, else its own decoded file (pixelsFor). Null texture: not drawn.
     const Picture* pictureFor(const std::string& path);
+    /// A page not decoded yet is decoded for the screen being drawn only when the
+    /// pictures its tree holds cover at least this share of it; otherwise they are drawn
+    /// from their own files, which costs their own pixels and not the page's.
+    static constexpr double kLeastPageShare = 0.25;
+    bool worthDecoding(int page);
     /// The decoded atlas page, or nullptr (one log line) when it cannot be drawn.
     SDL_Texture* pageFor(int page);
     /// The decoded picture at `path`, or nullptr (one log line per file) when it cannot be read.
@@ -160,6 +165,13 @@ private:
     const eng::Node* keptFor_ = nullptr;
     const eng::Node* prefetchFor_ = nullptr;
     std::vector<std::string> toDecode_;
+    // The screen being drawn or prefetched, set as each draw or prefetch starts and
+    // followed only within it; and how much of each page that screen's tree covers (in
+    // texels), counted in one frame for one screen (only compared, never followed).
+    const eng::Node* screen_ = nullptr;
+    const eng::Node* coverageFor_ = nullptr;
+    std::uint64_t coverageFrame_ = 0;
+    std::vector<std::size_t> coverage_;
     // Reused from frame to frame, so drawing allocates nothing once warmed up.
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;

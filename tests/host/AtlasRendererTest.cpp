@@ -327,7 +327,8 @@ TEST_P(AtlasRendererTest, AnIndexOrPageThatCannotBeUsedLeavesEachPictureToItsFil
 // A page is held like a picture: decoded while the fade still shows the screen before,
 // counted in the budget by its bytes, and let go with the last screen that shows it.
 TEST_P(AtlasRendererTest, PagesAreDecodedAheadAndGoWithTheScreenThatShowsThem) {
-    ASSERT_TRUE(PixelProbe::writePng(data + "/a.png", 40, 40, kRed, kRed, 0));
+    // a.png covers enough of page one to be drawn from it alone, b.png does not.
+    ASSERT_TRUE(PixelProbe::writePng(data + "/a.png", 60, 60, kRed, kRed, 0));
     ASSERT_TRUE(PixelProbe::writePng(data + "/b.png", 40, 40, kBlue, kBlue, 0));
     ASSERT_TRUE(PixelProbe::writePng(data + "/c.png", 40, 40, kWhite, kWhite, 0));
     pack({{"one", {"a.png", "b.png"}}, {"two", {"c.png"}}});
@@ -404,6 +405,47 @@ TEST_P(AtlasRendererTest, PagesAreDecodedAheadAndGoWithTheScreenThatShowsThem) {
         EXPECT_EQ(at(f, 300, 320), step.aShown ? "255,0,0" : "0,0,0");
         EXPECT_EQ(at(f, 500, 320), step.cShown ? "255,255,255" : "0,0,0");
         EXPECT_EQ(fresh->decodes(), step.decodes) << "each page in turn, the other let go";
+    }
+}
+
+// A page costs all its pixels: a screen whose pictures cover a small part of it draws
+// them from their own files, which cost only theirs. What the screen holds counts,
+// hidden or not, since it may show it any moment.
+TEST_P(AtlasRendererTest, APageIsDecodedOnlyForAScreenThatHoldsEnoughOfIt) {
+    std::vector<std::string> group;
+    for (int i = 0; i < 6; ++i) {
+        group.push_back("big" + std::to_string(i) + ".png");
+        ASSERT_TRUE(PixelProbe::writePng(data + "/" + group.back(), 120, 120, kWhite, kWhite, 0));
+    }
+    group.insert(group.end(), {"split.png", "green.png"});  // 40 x 40 and 30 x 30 of a 512 x 256 page
+    pack({{"shapes", group}});
+    struct Case {
+        const char* name;
+        std::vector<std::string> shown, hidden;
+        int calls;
+        std::size_t decodes;
+    };
+    const Case cases[] = {
+        {"two small pictures of a large page", {"split.png", "green.png"}, {}, 2, 2},
+        {"a third of the page", {"split.png", "green.png", "big0.png", "big1.png", "big2.png"}, {}, 1, 1},
+        {"the rest hidden, to show later", {"split.png", "green.png"}, {"big0.png", "big1.png", "big2.png"}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextureCache::instance().removeAllTextures();
+        Trace::instance().clear();
+        newScene();
+        float x = 0;
+        for (const std::string& pic : c.shown) sprite(pic, {x += 150, 320});
+        for (const std::string& pic : c.hidden) sprite(pic, {x += 150, 320})->setVisible(false);
+        auto r = renderer(true);
+        PixelProbe p(draw(*r));
+        EXPECT_EQ(at(p, 150, 330), "255,0,0");
+        EXPECT_EQ(at(p, 150, 310), "0,0,255");
+        EXPECT_EQ(at(p, 300, 320), "0,255,0");
+        EXPECT_EQ(r->drawCalls(), c.calls);
+        EXPECT_EQ(r->decodes(), c.decodes) << "the page, or each picture's own file";
+        EXPECT_EQ(lines("atlas"), 0);
     }
 }
 

@@ -617,6 +617,7 @@ Index readIndex(const fs::path& file) {
     std::getline(in, line);
     EXPECT_EQ(line, "atlases 1");
     while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;  // a comment, as the game skips it
         std::istringstream fields(line);
         std::string kind;
         fields >> kind;
@@ -651,12 +652,15 @@ TEST(AtlasPackerTest, CellsWithTheirBordersNeverOverlapAndStayOnTheirPage) {
     auto next = [&](int top) { return static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16) % top + 1; };
     for (int i = 0; i < 120; ++i) mixed.push_back({next(300), next(200)});
     for (int i = 0; i < 150; ++i) many.push_back({300, 250});  // 6 x 8 a full page
+    std::vector<AtlasPacker::Size> mixedMany;
+    for (int i = 0; i < 600; ++i) mixedMany.push_back({next(300), next(200)});
     const Case cases[] = {
         {"one small picture", {{30, 30}}, 1, {64, 64}},
         {"one that fills a page to its edge", {{2044, 2044}}, 1, {2048, 2048}},
         {"one a texel too large, and one that fits", {{2045, 10}, {10, 10}}, 1, {64, 64}},
         {"a screen's worth", mixed, 1, {2048, 2048}},
         {"more than a page holds", many, 4, {2048, 2048}},
+        {"more than a page holds, of every size", mixedMany, 3, {2048, 2048}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -687,6 +691,12 @@ TEST(AtlasPackerTest, CellsWithTheirBordersNeverOverlapAndStayOnTheirPage) {
                 EXPECT_TRUE(apart) << "cells " << i << " and " << j << " overlap";
             }
         }
+        for (std::size_t i = 1; i < c.sizes.size(); ++i) {
+            if (layout.places[i - 1].page >= 0 && layout.places[i].page >= 0) {
+                EXPECT_LE(layout.places[i - 1].page, layout.places[i].page)
+                    << "pages hold runs of the pictures in their order, so pictures listed together share one";
+            }
+        }
         const AtlasPacker::Layout again = AtlasPacker::pack(c.sizes, 2, 2048);
         for (std::size_t i = 0; i < c.sizes.size(); ++i)
             EXPECT_TRUE(again.places[i].page == layout.places[i].page && again.places[i].x == layout.places[i].x &&
@@ -700,19 +710,20 @@ TEST_F(AssetgenTest, AtlasesHoldEachPictureWithItsEdgesRepeatedAndTheIndexSaysWh
           "a.png 40 30 star #f5d000 \"A\"\n"
           "\"sub dir/b.png\" 64 20 rect #3050e0\n"
           "seq/{n}.png 12 12 circle #ff0000 x3\n"
-          "wide.png 513 20 rect #00ff00\n");  // above the limit: drawn alone
+          "wide.png 513 20 rect #00ff00\n"  // above the limit: drawn alone
+          "d.png 20 20 rect #ff00ff\n");    // the top folder again, after others
     write("data/two.pics", "c.png 30 30 heart #e03070\n");
     const RunResult r = run({"--pics", (root_ / "data").string(), "--atlases"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("atlases packed"), std::string::npos) << r.out;
 
     const Index index = readIndex(out_ / "atlases" / "index.txt");
-    ASSERT_EQ(index.pages.size(), 2u);
-    EXPECT_EQ(index.pages[0], "one.png");
-    EXPECT_EQ(index.pages[1], "two.png");
+    // A page a folder of a manifest, the folder's name made one word.
+    EXPECT_EQ(index.pages, (std::vector<std::string>{"one.png", "one-sub_dir.png", "one-seq.png", "two.png"}));
     std::vector<std::string> listed;
     for (const IndexedPicture& p : index.pictures) listed.push_back(p.path);
-    EXPECT_EQ(listed, (std::vector<std::string>{"a.png", "sub dir/b.png", "seq/0.png", "seq/1.png", "seq/2.png", "c.png"}));
+    EXPECT_EQ(listed, (std::vector<std::string>{"a.png", "d.png", "sub dir/b.png", "seq/0.png", "seq/1.png", "seq/2.png",
+                                                "c.png"}));
 
     for (const IndexedPicture& p : index.pictures) {
         SCOPED_TRACE(p.path);
@@ -740,6 +751,19 @@ TEST_F(AssetgenTest, AtlasesHoldEachPictureWithItsEdgesRepeatedAndTheIndexSaysWh
     const RunResult again = run({"--pics", (root_ / "data").string(), "--atlases"});
     EXPECT_EQ(again.out.find("atlases packed"), std::string::npos) << again.out;
     EXPECT_EQ(fs::last_write_time(out_ / "atlases" / "index.txt"), packed);
+    {
+        // Packed by other rules (an earlier assetgen): packed again, with no manifest changed.
+        std::ifstream in(out_ / "atlases" / "index.txt", std::ios::binary);
+        std::string text{std::istreambuf_iterator<char>(in), {}};
+        in.close();
+        const auto at = text.find("# packing ");
+        ASSERT_NE(at, std::string::npos);
+        std::ofstream(out_ / "atlases" / "index.txt", std::ios::binary | std::ios::trunc)
+            << text.substr(0, at) << "# packing 1\n";
+        fs::last_write_time(out_ / "atlases" / "index.txt", packed);
+        const RunResult other = run({"--pics", (root_ / "data").string(), "--atlases"});
+        EXPECT_NE(other.out.find("atlases packed"), std::string::npos) << other.out;
+    }
     fs::last_write_time(root_ / "data" / "two.pics", packed + std::chrono::seconds(5));
     const RunResult touched = run({"--pics", (root_ / "data").string(), "--atlases"});
     EXPECT_NE(touched.out.find("atlases packed"), std::string::npos) << touched.out;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -133,21 +134,36 @@ std::string runJob(const Job& job) {
     return {};
 }
 
-// One group of pictures a manifest, named after it: a manifest holds the pictures of a
-// screen or of a few that come together, and frame.pics those every chapter shows.
+// One group of pictures a folder of a manifest, named after both ("menus-mainPage",
+// "menus-selectionData_butterfly"): a folder holds the pictures of one screen or one
+// part of it, drawn together, and the frames of one animation have a folder of their
+// own, so a screen decodes the pages of its own parts and little else. Pictures at
+// the top of the game data go in the manifest's own group ("frame").
 std::vector<AtlasWriter::Group> atlasGroups(const std::vector<PictureEntry>& pictures) {
     std::vector<AtlasWriter::Group> groups;
+    std::map<std::string, std::size_t> byName;
     for (const PictureEntry& p : pictures) {
         if (p.width > AtlasWriter::kLargestPicture || p.height > AtlasWriter::kLargestPicture) continue;
-        const std::string name = fs::path(p.manifest).stem().string();
-        if (groups.empty() || groups.back().name != name) groups.push_back({name, {}});
-        for (int n = 0; n < p.outputCount(); ++n) groups.back().paths.push_back(p.pathFor(n));
+        for (int n = 0; n < p.outputCount(); ++n) {
+            const std::string path = p.pathFor(n);
+            std::string name = fs::path(p.manifest).stem().string();
+            if (const std::size_t slash = path.rfind('/'); slash != std::string::npos) {
+                // A page's name is one word of the index: anything but a letter or a digit becomes '_'.
+                std::string folder = path.substr(0, slash);
+                for (char& c : folder)
+                    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                name += "-" + folder;
+            }
+            auto [at, added] = byName.emplace(name, groups.size());
+            if (added) groups.push_back({name, {}});
+            groups[at->second].paths.push_back(path);
+        }
     }
     return groups;
 }
 
-// The pages are packed again when a picture was written now, or the index is missing
-// or older than a manifest.
+// The pages are packed again when a picture was written now, or the index is missing,
+// older than a manifest or packed by other rules.
 bool atlasesStale(const Options& options, const std::vector<PictureEntry>& pictures, const std::vector<Job>& jobs,
                   const std::map<std::string, fs::file_time_type>& manifestTimes) {
     for (const Job& job : jobs)
@@ -155,6 +171,10 @@ bool atlasesStale(const Options& options, const std::vector<PictureEntry>& pictu
     std::error_code ec;
     const fs::file_time_type packed = fs::last_write_time(options.outDir / AtlasWriter::kIndex, ec);
     if (ec) return true;
+    std::ifstream index(options.outDir / AtlasWriter::kIndex, std::ios::binary);
+    std::string line, last;
+    while (std::getline(index, line)) last = line;
+    if (last != AtlasWriter::kPacking) return true;
     for (const PictureEntry& p : pictures)
         if (auto it = manifestTimes.find(p.manifest); it != manifestTimes.end() && packed < it->second) return true;
     return false;

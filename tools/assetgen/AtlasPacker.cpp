@@ -54,9 +54,12 @@ AtlasPacker::Layout AtlasPacker::pack(const std::vector<Size>& sizes, int paddin
         if (s.w > 0 && s.h > 0 && s.w + 2 * padding <= largestSide && s.h + 2 * padding <= largestSide)
             todo.push_back(i);
     }
-    std::stable_sort(todo.begin(), todo.end(), [&](int a, int b) {
-        return sizes[a].h != sizes[b].h ? sizes[a].h > sizes[b].h : sizes[a].w > sizes[b].w;
-    });
+    auto tallestFirst = [&](std::vector<int> cells) {
+        std::stable_sort(cells.begin(), cells.end(), [&](int a, int b) {
+            return sizes[a].h != sizes[b].h ? sizes[a].h > sizes[b].h : sizes[a].w > sizes[b].w;
+        });
+        return cells;
+    };
     // Page sizes from the smallest, wide before tall at each area.
     std::vector<Size> candidates;
     for (int w = kSmallestSide; w <= largestSide; w *= 2)
@@ -65,23 +68,39 @@ AtlasPacker::Layout AtlasPacker::pack(const std::vector<Size>& sizes, int paddin
                      [](Size a, Size b) { return a.w * a.h < b.w * b.h; });
     if (candidates.empty()) candidates.push_back({largestSide, largestSide});
 
-    while (!todo.empty()) {
+    // A group larger than a page fills pages in its own order: pictures listed
+    // together are drawn together, and a screen that draws some of them then decodes
+    // the page or two they share rather than a part of every page.
+    std::size_t first = 0;
+    while (first < todo.size()) {
         const int page = static_cast<int>(layout.pages.size());
+        const std::vector<int> rest(todo.begin() + static_cast<std::ptrdiff_t>(first), todo.end());
         bool placed = false;
         for (const Size& c : candidates) {
             std::vector<Place> trial = layout.places;
-            if (fill(sizes, todo, padding, c.w, c.h, page, trial).empty()) {
+            if (fill(sizes, tallestFirst(rest), padding, c.w, c.h, page, trial).empty()) {
                 layout.places = std::move(trial);
                 layout.pages.push_back(c);
-                todo.clear();
                 placed = true;
                 break;
             }
         }
         if (placed) break;
-        // More than the largest page holds: a full one, and the rest on the next.
-        todo = fill(sizes, todo, padding, largestSide, largestSide, page, layout.places);
+        // The longest run from `first` that one full page holds (one cell always fits).
+        std::size_t low = 1, high = rest.size();
+        while (low < high) {
+            const std::size_t mid = (low + high + 1) / 2;
+            std::vector<Place> trial = layout.places;
+            const std::vector<int> run(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(mid));
+            if (fill(sizes, tallestFirst(run), padding, largestSide, largestSide, page, trial).empty())
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        const std::vector<int> run(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(low));
+        fill(sizes, tallestFirst(run), padding, largestSide, largestSide, page, layout.places);
         layout.pages.push_back({largestSide, largestSide});
+        first += low;
     }
     return layout;
 }

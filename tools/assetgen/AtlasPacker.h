@@ -2,7 +2,8 @@
 // Places pictures on atlas pages: each picture gets a cell of its size plus a border
 // of `padding` pixels on every side, no two cells overlap, and no page is larger than
 // the largest side given. A group that fits on one page gets the smallest
-// power-of-two page that holds it; a larger group fills whole pages first.
+// power-of-two page that holds it; a larger group fills whole pages first, each
+// with the longest run of the pictures in the order given that it holds.
 // The same sizes in the same order always give the same layout.
 #include <vector>
 

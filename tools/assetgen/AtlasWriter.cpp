@@ -117,6 +117,7 @@ bool AtlasWriter::write(const std::string& gameData, const std::vector<Group>& g
             ++pageCount;
         }
     }
+    index += std::string(kPacking) + "\n";
     const fs::path temp = folder / "index.txt.assetgen-tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);

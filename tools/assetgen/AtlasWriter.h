@@ -9,6 +9,7 @@
 //   atlases 1
 //   page <file> <width> <height>
 //   picture <page> <x> <y> <width> <height> <bytes> <path>
+//   # packing <n>: …
 // Pages are numbered from 0 in the order of their lines, and their files are named
 // relative to the atlases folder. A picture's path (the rest of its line, spaces
 // and all) is relative to the game data; <bytes> is the size of its file when packed.
@@ -21,8 +22,13 @@ class AtlasWriter {
 public:
     static constexpr const char* kFolder = "atlases";
     static constexpr const char* kIndex = "atlases/index.txt";
+    /// The index's last line, a comment to the host, names the rules that packed it:
+    /// an index packed by other rules is packed again, though no manifest changed.
+    static constexpr const char* kPacking = "# packing 2: a group a folder of a manifest, pages up to 1024";
     static constexpr int kPadding = 2;
-    static constexpr int kLargestPage = 2048;  // every GL ES 2 device takes this
+    /// A page is at most 1024 x 1024 (4 MiB decoded): a screen that draws a few pictures
+    /// of a group decodes only the pages they are on, not the whole group.
+    static constexpr int kLargestPage = 1024;
     /// A picture with a side longer than this is left out: a background or a tower
     /// is drawn alone anyway, and would take a page by itself.
     static constexpr int kLargestPicture = 512;
