@@ -16,7 +16,7 @@ for a in "${arches[@]}"; do
     # Tests of the web side answer from an HTTP server of their own on loopback.
     "libcpp-httplib-dev:$a"
     # The host with the game, played headless under the emulator.
-    "libsdl2-dev:$a" "libsdl2-image-dev:$a" "libsdl2-mixer-dev:$a" "libpng-dev:$a"
+    "libsdl2-dev:$a" "libsdl2-image-dev:$a" "libsdl2-mixer-dev:$a" "libpng-dev:$a" "libdeflate-dev:$a"
     "libegl-dev:$a" "libgles-dev:$a"
     # SDL_mixer's MIDI decoder wants a JACK library: the same one as the build
     # machine's (JACK 1), which apt would otherwise swap for the other.

@@ -6,7 +6,8 @@ packages=(
   build-essential cmake pkg-config
   clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev libdeflate-dev
+  lame
   libegl1 libegl-mesa0 libgl1-mesa-dri libgles2 libegl-dev libgles-dev
   libjansson-dev libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev
   openjdk-17-jdk-headless

@@ -6,9 +6,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+# Before anything is built: no include of game/ runs up or across its layers.
+scripts/check-layers.py
 jobs=$(nproc)
 # No single test may hold the run up: one that hangs fails after five minutes.
 limit=300
+
+# The Android project is not built here (no SDK, NDK or network): it is held against
+# the native code instead, in a second (android/, docs/android.md).
+python3 scripts/android-check.py
 
 # Tests on, whatever an earlier scripts/play.sh left in the build's cache.
 scripts/build.sh build -DBRAIDORA_TESTS=ON

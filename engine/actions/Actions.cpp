@@ -51,7 +51,14 @@ double longestOf(const std::vector<ActionPtr>& v) {
     return d;
 }
 
-// Every finite part of a composite is an Interval (forever has no place inside one).
+// A composite or an easing drives its parts by their progress, so it takes only
+// Intervals of finite length: an endless part (forever, a timeline) would never let
+// the rest run, and any other action has no progress to drive.
+bool drivable(const ActionPtr& a) {
+    return a && std::isfinite(a->duration()) && dynamic_cast<const Interval*>(a.get()) != nullptr;
+}
+
+// Every part of a composite and the action inside an easing passed drivable().
 Interval* asInterval(const ActionPtr& a) { return static_cast<Interval*>(a.get()); }
 
 class Sequence final : public Interval {
@@ -393,21 +400,26 @@ private:
     int shown_ = -1;
 };
 
-// A composite holds only finite parts; an endless part is dropped there (it would
-// never let the rest run) rather than wedging the whole chain.
-std::vector<ActionPtr> finiteOnly(std::vector<ActionPtr> v) {
-    std::erase_if(v, [](const ActionPtr& a) { return !a || !std::isfinite(a->duration()); });
+// A part a composite cannot drive is dropped there rather than wedging the whole chain.
+std::vector<ActionPtr> drivableOnly(std::vector<ActionPtr> v) {
+    std::erase_if(v, [](const ActionPtr& a) { return !drivable(a); });
     return v;
+}
+
+// An action an easing cannot drive is handed back as it is, as repeat does.
+ActionPtr eased(ActionPtr a, Ease::Kind kind) {
+    if (!drivable(a)) return a;
+    return std::make_shared<Ease>(std::move(a), kind);
 }
 
 }  // namespace
 
 ActionPtr wait(double seconds) { return std::make_shared<Wait>(seconds); }
 ActionPtr call(std::function<void()> fn) { return std::make_shared<Call>(std::move(fn)); }
-ActionPtr sequence(std::vector<ActionPtr> actions) { return std::make_shared<Sequence>(finiteOnly(std::move(actions))); }
-ActionPtr spawn(std::vector<ActionPtr> actions) { return std::make_shared<Spawn>(finiteOnly(std::move(actions))); }
+ActionPtr sequence(std::vector<ActionPtr> actions) { return std::make_shared<Sequence>(drivableOnly(std::move(actions))); }
+ActionPtr spawn(std::vector<ActionPtr> actions) { return std::make_shared<Spawn>(drivableOnly(std::move(actions))); }
 ActionPtr repeat(ActionPtr action, unsigned times) {
-    if (!action || !std::isfinite(action->duration())) return action;
+    if (!drivable(action)) return action;
     return std::make_shared<Repeat>(std::move(action), times);
 }
 ActionPtr forever(ActionPtr action) { return std::make_shared<Forever>(std::move(action)); }
@@ -419,8 +431,8 @@ ActionPtr fadeTo(double s, std::uint8_t o) { return std::make_shared<FadeTo>(s, 
 ActionPtr tintTo(double s, Color3B c) { return std::make_shared<TintTo>(s, c); }
 ActionPtr progressTo(double seconds, float percent) { return std::make_shared<ProgressTo>(seconds, percent); }
 ActionPtr rotateBy(double s, float deg) { return std::make_shared<RotateBy>(s, deg); }
-ActionPtr bounceInOut(ActionPtr a) { return std::make_shared<Ease>(std::move(a), Ease::BounceInOut); }
-ActionPtr cubicIn(ActionPtr a) { return std::make_shared<Ease>(std::move(a), Ease::CubicIn); }
+ActionPtr bounceInOut(ActionPtr a) { return eased(std::move(a), Ease::BounceInOut); }
+ActionPtr cubicIn(ActionPtr a) { return eased(std::move(a), Ease::CubicIn); }
 ActionPtr animate(std::vector<std::string> pictures, double frameTime) {
     return std::make_shared<Animate>(std::move(pictures), frameTime);
 }

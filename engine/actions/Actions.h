@@ -14,6 +14,10 @@ namespace eng::act {
 ActionPtr wait(double seconds);
 /// Runs fn once. It never runs once the node it belongs to is gone or has left.
 ActionPtr call(std::function<void()> fn);
+// Sequences, spawns, repeats and easings drive finite actions by their progress: an
+// empty part, an endless one (forever, a timeline) or one that is no Interval is left
+// out of a sequence or spawn, and handed back as it is by repeat and the easings.
+
 /// The actions one after the other; leftover time of a frame passes to the next one.
 ActionPtr sequence(std::vector<ActionPtr> actions);
 /// The actions at the same time; done when the longest is.

@@ -24,14 +24,19 @@ std::shared_ptr<Action> Timeline::clone() const { return std::make_shared<Timeli
 void Timeline::start(Node* target) {
     Action::start(target);
     nodes_.clear();
-    bound_.clear();
+    rebind(0);
 }
 
 void Timeline::cancel() {
     Action::cancel();
     playing_ = false;
     nodes_.clear();
-    bound_.clear();
+    rebind(0);
+}
+
+void Timeline::rebind(std::size_t tracks) {
+    bound_.assign(tracks, Bound{});
+    missing_ = 0;
 }
 
 void Timeline::play(const std::string& name, bool loop) {
@@ -49,7 +54,7 @@ void Timeline::play(const std::string& name, bool loop) {
     }
     Trace::instance().found("animation", data_->file + ":" + name);
     Trace::instance().record("timeline", {{"file", data_->file}, {"anim", name}, {"loop", loop}});
-    if (anim_ != a) bound_.assign(a->tracks.size(), Bound{});
+    if (anim_ != a) rebind(a->tracks.size());
     anim_ = a;
     loop_ = loop;
     frame_ = a->from;
@@ -61,7 +66,7 @@ void Timeline::gotoFrameAndPause(int frame) {
     Trace::instance().record("timeline-pause", {{"file", data_->file}, {"frame", static_cast<std::int64_t>(frame)}});
     playing_ = false;
     anim_ = nullptr;
-    bound_.clear();
+    rebind(0);
     frame_ = frame;
     for (auto& a : data_->animations)
         if (frame >= a.from && frame <= a.to) apply(a, frame, false);
@@ -102,19 +107,57 @@ Node* Timeline::resolve(const std::string& name) {
     return n;
 }
 
+void Timeline::findMissing(const Animation& a) {
+    wanted_.clear();
+    for (std::size_t i = 0; i < bound_.size(); ++i)
+        if (bound_[i].missing) wanted_.emplace(a.tracks[i].node, nullptr);
+    // The first node of each name in the order findDescendant goes, so each track gets
+    // the node a search of its own name would have found.
+    std::size_t left = wanted_.size();
+    auto walk = [this, &left](auto& self, const Node& parent) -> void {
+        for (auto& c : parent.getChildren()) {
+            if (left == 0) return;
+            if (auto it = wanted_.find(c->getName()); it != wanted_.end() && !it->second) {
+                it->second = c.get();
+                --left;
+            }
+            self(self, *c);
+        }
+    };
+    walk(walk, *target_);
+    for (std::size_t i = 0; i < bound_.size(); ++i) {
+        Bound& b = bound_[i];
+        if (!b.missing) continue;
+        const std::string& name = a.tracks[i].node;
+        Node* n = name == target_->getName() ? target_ : wanted_.find(name)->second;
+        if (!n) continue;
+        if (n != target_ && !nodes_[name].alive()) {
+            Trace::instance().found("node", name);
+            nodes_[name] = NodeHandle<Node>(n);
+        }
+        b = {n, NodeHandle<Node>(n), false};
+        --missing_;
+    }
+}
+
 void Timeline::apply(const Animation& a, double frame, bool bound) {
-    if (bound && bound_.size() != a.tracks.size()) bound_.assign(a.tracks.size(), Bound{});
+    if (bound && bound_.size() != a.tracks.size()) rebind(a.tracks.size());
+    // A node that has come since it was missed is found, as the names always were.
+    if (bound && missing_ > 0 && target_ && target_->namesVersion() != lookedAt_) findMissing(a);
     for (std::size_t i = 0; i < a.tracks.size(); ++i) {
         const Track& tr = a.tracks[i];
         if (tr.keys.empty()) continue;
         Node* n = nullptr;
         if (!bound) {
             n = resolve(tr.node);
-        } else if (Bound& b = bound_[i]; b.node && b.handle.alive()) {
+        } else if (Bound& b = bound_[i]; b.missing) {
+            continue;  // not in the tree when it last changed
+        } else if (b.node && b.handle.alive()) {
             n = b.node;
         } else {
-            n = resolve(tr.node);  // also finds a node that has come since, as the names always did
-            b = {n, NodeHandle<Node>(n)};
+            n = resolve(tr.node);
+            b = {n, NodeHandle<Node>(n), !n && target_};
+            if (b.missing) ++missing_;
         }
         if (!n) continue;
         // The last key at or before the frame, blended towards the next one.
@@ -144,6 +187,7 @@ void Timeline::apply(const Animation& a, double frame, bool bound) {
                 break;
         }
     }
+    if (bound && target_) lookedAt_ = target_->namesVersion();
 }
 
 }  // namespace eng

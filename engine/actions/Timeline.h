@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/actions/Action.h"
@@ -69,6 +71,11 @@ private:
     /// animation playing) holds the nodes found for them on earlier frames.
     void apply(const Animation& a, double frame, bool bound);
     Node* resolve(const std::string& name);
+    /// Forgets the nodes found for the tracks: `tracks` entries, none looked for yet.
+    void rebind(std::size_t tracks);
+    /// Looks again, in one walk of the tree below the target, for the nodes of the
+    /// playing animation's tracks that were not found, once the tree has changed.
+    void findMissing(const Animation& a);
 
     std::shared_ptr<const TimelineData> data_;
     const Animation* anim_ = nullptr;
@@ -80,8 +87,14 @@ private:
     struct Bound {
         Node* node = nullptr;
         NodeHandle<Node> handle;
+        bool missing = false;  ///< looked for and not found
     };
     std::vector<Bound> bound_;
+    // A node that is not there is not looked for again every frame (a search of the
+    // whole tree each): only when the tree below the target has changed since.
+    std::size_t missing_ = 0;          ///< entries of bound_ looked for and not found
+    std::uint64_t lookedAt_ = 0;       ///< the target's namesVersion() when they were
+    std::unordered_map<std::string_view, Node*> wanted_;  ///< kept for findMissing's walks
     std::map<std::string, bool> reported_;
     inline static const std::string empty_;
 };

@@ -9,8 +9,11 @@
 namespace eng {
 
 static bool quiet = false;
+static LogWriter writer = nullptr;
 
 void setLogQuiet(bool q) { quiet = q; }
+
+void setLogWriter(LogWriter w) { writer = w; }
 
 void log(const char* format, ...) {
     char buf[1024];
@@ -20,7 +23,12 @@ void log(const char* format, ...) {
     va_end(args);
     std::string text = buf;
     while (!text.empty() && text.back() == '\n') text.pop_back();
-    if (!quiet) std::fprintf(stderr, "%s\n", text.c_str());
+    if (!quiet) {
+        if (writer)
+            writer(text.c_str());
+        else
+            std::fprintf(stderr, "%s\n", text.c_str());
+    }
     Trace::instance().record("log", {{"text", text}});
 }
 

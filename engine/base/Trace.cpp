@@ -32,7 +32,8 @@ namespace {
 // Every type the game records, as the headless docs list them.
 constexpr const char* kTypes[] = {"scene",   "entered", "setting", "effect", "effects-stop", "music",
                                   "music-stop", "volume", "timeline", "timeline-pause", "send", "receive",
-                                  "log",     "url",     "capture", "missing", "quit",  "relaunch", "memory", "request", "download"};
+                                  "log",     "url",     "capture", "missing", "quit",  "relaunch", "memory", "request", "download",
+                                  "lifecycle"};
 
 }  // namespace
 

@@ -150,6 +150,15 @@ std::vector<EventDispatcher::EntryPtr> EventDispatcher::ordered(Kind kind) const
     return all;
 }
 
+bool EventDispatcher::holdsAnother(const Entry& e, int id) const {
+    for (const auto& [other, claimers] : claimed_) {
+        if (other == id) continue;
+        for (const auto& w : claimers)
+            if (w.lock().get() == &e) return true;
+    }
+    return false;
+}
+
 void EventDispatcher::touchBegan(int id, Vec2 p) {
     if (!enabled_) return;
     Touch t{id, p, p, p};
@@ -158,6 +167,7 @@ void EventDispatcher::touchBegan(int id, Vec2 p) {
     claimers.clear();
     for (auto& e : ordered(Kind::Touch)) {
         if (!fires(*e) || !e->touch.onBegan) continue;
+        if (claimed_.size() > 1 && holdsAnother(*e, id)) continue;
         Touch copy = touches_[id];
         if (e->touch.onBegan(copy)) {
             claimed_[id].push_back(e);

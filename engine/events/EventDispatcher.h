@@ -3,7 +3,9 @@
 //
 // Touches are one-by-one: a listener's began answers whether it takes the touch, and
 // only a taken touch gets moved, ended and cancelled. A swallowing listener that
-// takes a touch hides it from the listeners after it. Order: fixed priorities below
+// takes a touch hides it from the listeners after it. A listener holding a touch is
+// not offered another finger's until it lets go: the game's handlers follow one
+// finger, and a second finger's lift must not end the first one's drag. Order: fixed priorities below
 // zero (ascending), then listeners bound to nodes, the node drawn on top first, then
 // fixed priorities above zero. Listeners bound to a node that is not in the running
 // scene do not fire.
@@ -91,6 +93,8 @@ private:
     bool fires(const Entry& e) const;
     std::vector<EntryPtr> ordered(Kind kind) const;
     void endTouch(int id, Vec2 p, bool cancelled);
+    /// True when `e` holds a touch other than `id`.
+    bool holdsAnother(const Entry& e, int id) const;
 
     std::map<ListenerId, EntryPtr> entries_;
     std::map<int, Touch> touches_;

@@ -4,13 +4,7 @@
 
 namespace eng::curl {
 
-void globalInit() {
-    static const bool done = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        return true;
-    }();
-    (void)done;
-}
+const CurlLibrary* globalInit() { return CurlLibrary::get(); }
 
 bool fetchable(const std::string& url) {
     auto startsWith = [&](const char* scheme) {
@@ -23,24 +17,25 @@ bool fetchable(const std::string& url) {
 }
 
 CURL* makeEasy(const std::string& url, double connectTimeout) {
-    globalInit();
-    CURL* easy = curl_easy_init();
+    const CurlLibrary* lib = globalInit();
+    if (!lib) return nullptr;
+    CURL* easy = lib->easy_init();
     if (!easy) return nullptr;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    lib->easy_setopt(easy, CURLOPT_URL, url.c_str());
     // The address comes from a feed: libcurl's other protocols (file://, ftp://, ...)
     // are never spoken, not even after a redirect.
 #if LIBCURL_VERSION_NUM >= 0x075500
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    lib->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
 #else
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    lib->easy_setopt(easy, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    lib->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout * 1000));
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Braidora");
+    lib->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    lib->easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    lib->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    lib->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout * 1000));
+    lib->easy_setopt(easy, CURLOPT_USERAGENT, "Braidora");
     return easy;
 }
 

@@ -140,8 +140,8 @@ void Downloader::startBatch(const std::vector<Unit>& units) {
             continue;
         }
         // Slow is fine, silent is not: less than one byte a second for the stall time fails.
-        curl_easy_setopt(t->easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(t->easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max(1.0, stallTimeout_)));
+        CurlLibrary::get()->easy_setopt(t->easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        CurlLibrary::get()->easy_setopt(t->easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max(1.0, stallTimeout_)));
         impl_->multi.add(t->easy);
         impl_->transfers.push_back(std::move(t));
     }
@@ -178,12 +178,12 @@ void Downloader::poll() {
         const CURLcode code = done->second;
         std::unique_ptr<Transfer> t = std::move(slot);
         long status = 0;
-        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        CurlLibrary::get()->easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
         impl_->multi.end(t->easy);
         t->easy = nullptr;
         Outcome o{t->unit, false, "", status, t->written};
         if (code != CURLE_OK) {
-            o.message = t->tooLong ? "the file is longer than a picture can be" : curl_easy_strerror(code);
+            o.message = t->tooLong ? "the file is longer than a picture can be" : CurlLibrary::get()->easy_strerror(code);
         } else if (status != 200) {
             o.message = "status " + std::to_string(status);
         } else if (std::fclose(t->file) != 0) {

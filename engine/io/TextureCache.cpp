@@ -14,11 +14,10 @@ TextureCache& TextureCache::instance() {
 }
 
 bool TextureCache::readPngSize(const std::string& path, Size& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    unsigned char h[24];
-    size_t n = std::fread(h, 1, sizeof h, f);
-    std::fclose(f);
+    std::string head;
+    if (!FileUtils::instance().reader().read(path, head, 24)) return false;
+    const auto* h = reinterpret_cast<const unsigned char*>(head.data());
+    const std::size_t n = head.size();
     static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (n < 24) return false;
     for (int i = 0; i < 8; ++i)

@@ -76,8 +76,8 @@ void WebClient::get(const std::string& url, const std::string& tag, double conne
         impl_->requests.push_back(std::move(r));
         return;
     }
-    curl_easy_setopt(r->easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(r->easy, CURLOPT_TIMEOUT_MS, static_cast<long>(replyTimeout_ * 1000));
+    CurlLibrary::get()->easy_setopt(r->easy, CURLOPT_HTTPGET, 1L);
+    CurlLibrary::get()->easy_setopt(r->easy, CURLOPT_TIMEOUT_MS, static_cast<long>(replyTimeout_ * 1000));
     impl_->multi.add(r->easy);
     impl_->requests.push_back(std::move(r));
 }
@@ -91,7 +91,7 @@ void WebClient::poll() {
     std::vector<std::pair<Request*, CURLcode>> ended;
     impl_->multi.perform([&](CURL* easy, CURLcode code) {
         Request* r = nullptr;
-        curl_easy_getinfo(easy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&r));
+        CurlLibrary::get()->easy_getinfo(easy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&r));
         if (r) ended.emplace_back(r, code);
     });
     // In the order they were asked for, not the order the servers answered in: replies
@@ -114,10 +114,10 @@ void WebClient::poll() {
         reply.tag = r->tag;
         if (code == CURLE_OK) {
             reply.received = true;
-            curl_easy_getinfo(r->easy, CURLINFO_RESPONSE_CODE, &reply.status);
+            CurlLibrary::get()->easy_getinfo(r->easy, CURLINFO_RESPONSE_CODE, &reply.status);
             reply.body = std::move(r->body);
         } else {
-            reply.error = r->tooLong ? "the reply is longer than a feed can be" : curl_easy_strerror(code);
+            reply.error = r->tooLong ? "the reply is longer than a feed can be" : CurlLibrary::get()->easy_strerror(code);
         }
         impl_->multi.end(r->easy);
         r->easy = nullptr;

@@ -22,9 +22,15 @@ Node::~Node() {
 
 std::shared_ptr<Node> Node::create() { return std::make_shared<Node>(); }
 
+void Node::setName(std::string name) {
+    name_ = std::move(name);
+    for (Node* n = this; n; n = n->parent_) ++n->namesVersion_;
+}
+
 void Node::addChild(NodePtr child, int localZOrder) {
     if (!child || child.get() == this) return;
     if (child->parent_) child->removeFromParent();
+    for (Node* n = this; n; n = n->parent_) ++n->namesVersion_;
     child->parent_ = this;
     child->localZ_ = localZOrder;
     child->arrival_ = ++nextArrival;
@@ -107,8 +113,11 @@ Node* Node::findDescendant(const std::string& name) const {
     return nullptr;
 }
 
-void Node::adoptStandIn(const std::string& name, NodePtr stand) {
+void Node::recordMissing(const std::string& name) const {
     Trace::instance().missing("node", name_.empty() ? name : name_ + "/" + name);
+}
+
+void Node::adoptStandIn(const std::string& name, NodePtr stand) {
     stand->name_ = name;
     stand->standIn_ = true;
     stand->visible_ = false;

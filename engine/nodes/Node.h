@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/actions/Action.h"
@@ -33,7 +34,11 @@ public:
 
     // -- identity ---------------------------------------------------------
     const std::string& getName() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name);
+    /// Changes whenever a node arrives anywhere below this one or a node of this subtree
+    /// (itself included) is renamed: a name looked for below it and not found can turn
+    /// up only after it has changed.
+    std::uint64_t namesVersion() const { return namesVersion_; }
 
     // -- tree -------------------------------------------------------------
     void addChild(NodePtr child, int localZOrder = 0);
@@ -53,12 +58,18 @@ public:
     Node* findDescendant(const std::string& name) const;
     /// Checked lookup of a direct child: when it is missing (or not a T) the lookup is
     /// recorded as "missing" and a detached stand-in is returned, owned by this node, so
-    /// calls on it do nothing visible instead of crashing.
+    /// calls on it do nothing visible instead of crashing. A lookup that fails again gets
+    /// the same stand-in: one for each name and type, however often a screen asks.
     template <class T = Node>
     T* child(const std::string& name) {
         if (auto* found = dynamic_cast<T*>(getChildByName(name))) {
             Trace::instance().found("node", name);
             return found;
+        }
+        recordMissing(name);
+        for (auto& s : standIns_) {
+            Node& kept = *s;
+            if (kept.name_ == name && !kept.parent_ && typeid(kept) == typeid(T)) return static_cast<T*>(&kept);
         }
         auto stand = std::make_shared<T>();
         T* raw = stand.get();
@@ -162,6 +173,7 @@ public:
     void rememberListener(std::uint64_t id) { listeners_.push_back(id); }
 
 private:
+    void recordMissing(const std::string& name) const;
     void adoptStandIn(const std::string& name, NodePtr stand);
     /// Puts the children in drawing order; adding in order keeps them so, anything else
     /// waits for the next look at them (building N children costs N log N, not N²).
@@ -172,6 +184,7 @@ private:
     void addWorkUp(std::int64_t delta);
 
     std::string name_;
+    std::uint64_t namesVersion_ = 0;
     Node* parent_ = nullptr;
     mutable std::vector<NodePtr> children_;
     mutable bool unsorted_ = false;

@@ -7,8 +7,8 @@
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
-#include "game/app/SettingsKeys.h"
 #include "game/screens/Policy.h"
+#include "game/settings/SettingsKeys.h"
 
 void braidoraNativeEntry() {
     // Whatever thread calls the native entry runs the game; a reply from Java on any

@@ -3,7 +3,7 @@
 #include <functional>
 #include <utility>
 
-#include "game/screens/StoryRouter.h"
+#include "game/chapters/ChapterList.h"
 #include "game/screens/GamePlaySceneSelection.h"
 #include "game/screens/GamePlaySceneSnapShot.h"
 #include "game/screens/MainMenu.h"
@@ -14,24 +14,20 @@ namespace {
 
 using Factory = std::pair<const char*, std::function<eng::ScenePtr()>>;
 
+// The screens around the story, with the chapters of the chapter list between the
+// map and the snapshot screen.
 const std::vector<Factory>& factories() {
-    static const std::vector<Factory> table = {
-        {"Policy", &Policy::createScene},
-        {"Splash", &Splash::createScene},
-        {"MainMenu", &MainMenu::createScene},
-        {"GamePlaySceneSelection", &GamePlaySceneSelection::createScene},
-        {"GamePlaySceneFirst", [] { return createStoryScene(1); }},
-        {"GamePlaySceneSecond", [] { return createStoryScene(2); }},
-        {"GamePlaySceneThird", [] { return createStoryScene(3); }},
-        {"GamePlaySceneFourth", [] { return createStoryScene(4); }},
-        {"GamePlaySceneFifth", [] { return createStoryScene(5); }},
-        {"GamePlaySceneSixth", [] { return createStoryScene(6); }},
-        {"GamePlaySceneSeventh", [] { return createStoryScene(7); }},
-        {"GamePlaySceneEight", [] { return createStoryScene(8); }},
-        {"GamePlaySceneNinth", [] { return createStoryScene(9); }},
-        {"GamePlaySceneTenth", [] { return createStoryScene(10); }},
-        {"GamePlaySceneSnapShot", &GamePlaySceneSnapShot::createScene},
-    };
+    static const std::vector<Factory> table = [] {
+        std::vector<Factory> t = {
+            {"Policy", &Policy::createScene},
+            {"Splash", &Splash::createScene},
+            {"MainMenu", &MainMenu::createScene},
+            {"GamePlaySceneSelection", &GamePlaySceneSelection::createScene},
+        };
+        for (const ChapterRow& row : chapterList()) t.emplace_back(row.className, row.make);
+        t.emplace_back("GamePlaySceneSnapShot", &GamePlaySceneSnapShot::createScene);
+        return t;
+    }();
     return table;
 }
 

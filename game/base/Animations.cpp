@@ -6,7 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/Director.h"
-#include "game/app/SettingsKeys.h"
+#include "game/settings/SettingsKeys.h"
 
 using eng::SettingsStore;
 namespace act = eng::act;

@@ -5,7 +5,7 @@
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Sprite.h"
-#include "game/app/SettingsKeys.h"
+#include "game/settings/SettingsKeys.h"
 
 using eng::Audio;
 

@@ -4,9 +4,9 @@
 #include "engine/base/Log.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/Director.h"
-#include "game/app/SettingsKeys.h"
 #include "game/promo/NDKHelper.h"
 #include "game/promo/PromotionFeed.h"
+#include "game/settings/SettingsKeys.h"
 
 namespace act = eng::act;
 

@@ -1,9 +1,9 @@
 #include "game/base/loadBanner.h"
 
 #include "engine/io/SettingsStore.h"
-#include "game/app/SettingsKeys.h"
 #include "game/promo/BannerSqueeze.h"
 #include "game/promo/NDKHelper.h"
+#include "game/settings/SettingsKeys.h"
 
 namespace {
 bool bannerHeightKnown() { return eng::SettingsStore::instance().getBool(key::scaleY, false); }

@@ -6,10 +6,10 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/io/SettingsStore.h"
-#include "game/app/SettingsKeys.h"
 #include "game/frame/StoryPopup.h"
 #include "game/frame/TimedSteps.h"
 #include "game/frame/Timelines.h"
+#include "game/settings/SettingsKeys.h"
 
 namespace act = eng::act;
 using eng::Vec2;

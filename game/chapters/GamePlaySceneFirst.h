@@ -18,6 +18,7 @@
 #include "game/base/loadAd.h"
 #include "game/frame/DragItem.h"
 #include "game/frame/Rubbing.h"
+#include "game/chapters/ChapterList.h"
 #include "game/frame/StoryFrame.h"
 #include "game/frame/TapTarget.h"
 
@@ -100,7 +101,7 @@ private:
 
     void praise();
 
-    StoryFrame frame{this, 1};
+    StoryFrame frame{this, frameValues(1)};
 
     // -- nodes of "gamePlayScene1.csb" and its characters, owned by the scene graph
     eng::Node* root = nullptr;

@@ -119,28 +119,37 @@ void GamePlaySceneFourth::lookUpNodes() {
     workingTowel = root->child("workingTowel");
 }
 
+// One rubbed tool from its row of the table; `pickedUp`, `followUp` (once it is home
+// after its work) and `backHome` (let go before the work was done) are its step's own.
+void GamePlaySceneFourth::makeRubbedTool(RubbedToolStep& step, int row, Hook pickedUp, Hook followUp, Hook backHome) {
+    const RubbedTool& r = kRubbedTools[static_cast<std::size_t>(row)];
+    eng::Node* layer = girl.girl->path({"mainBone", "headBone", r.layer});
+    step.hintHand = r.hintHand ? root->child(r.hintHand) : nullptr;
+    step.work = Rubbing(this, {.layers = {layer},
+                               .unit = r.unit,
+                               .goal = r.goal,
+                               .end = r.end,
+                               .sound = r.sound,
+                               .soundEvery = kRubSoundEvery,
+                               .contact =
+                                   [&step] {
+                                       if (step.hintHand) step.hintHand->setVisible(false);
+                                   },
+                               .done = [this, &step, row, followUp] { rubbedToolDone(step, row, followUp); }});
+    step.tool = DragItem(root->child(r.tool), {root->child(r.target)}, r.rest,
+                         {.pickedUp = [this, pickedUp] { (this->*pickedUp)(); },
+                          .rubbed = [&step](eng::Node*) { return step.work.rub(); },
+                          .letGo = [&step] {
+                              if (step.hintHand) step.hintHand->setVisible(false);
+                          },
+                          .backHome = [this, backHome] { (this->*backHome)(); }});
+}
+
 void GamePlaySceneFourth::makeSteps() {
-    for (int i = 0; i < static_cast<int>(kRubbedTools.size()); ++i) {
-        const RubbedTool& row = kRubbedTools[i];
-        eng::Node* layer = girl.girl->path({"mainBone", "headBone", row.layer});
-        rubbedHands[i] = row.hintHand ? root->child(row.hintHand) : nullptr;
-        rubbing[i] = Rubbing(this, {.layers = {layer},
-                                    .unit = row.unit,
-                                    .goal = row.goal,
-                                    .end = row.end,
-                                    .sound = row.sound,
-                                    .soundEvery = kRubSoundEvery,
-                                    .contact =
-                                        [this, i] {
-                                            if (rubbedHands[i]) rubbedHands[i]->setVisible(false);
-                                        },
-                                    .done = [this, i] { rubbedToolDone(i); }});
-        rubbedTools[i] = DragItem(root->child(row.tool), {root->child(row.target)}, row.rest,
-                                  {.pickedUp = [this, i] { rubbedToolPickedUp(i); },
-                                   .rubbed = [this, i](eng::Node*) { return rubbing[i].rub(); },
-                                   .letGo = [this, i] { rubbedToolLetGo(i); },
-                                   .backHome = [this, i] { rubbedToolBackHome(i); }});
-    }
+    using S = GamePlaySceneFourth;
+    makeRubbedTool(maskBrush, kMaskBrush, &S::maskBrushPickedUp, &S::maskBrushFollowUp, &S::maskBrushBackHome);
+    makeRubbedTool(towel, kTowel, &S::towelPickedUp, &S::towelFollowUp, &S::towelBackHome);
+    makeRubbedTool(gelBrush, kGelBrush, &S::gelBrushPickedUp, &S::gelBrushFollowUp, &S::gelBrushBackHome);
     // The towel that works lies hidden under its folded icon "btn3": the touch finds
     // it there, and picking it up swaps the two.
     shower = TapTarget(btn2);
@@ -161,10 +170,10 @@ bool GamePlaySceneFourth::onTouchBegan(eng::Touch& touch) {
     if (!start.goOn()) return start.claimed();
     const Vec2 at = start.at;
     const Vec2 world = touch.getLocation();
-    rubbedTools[kMaskBrush].press(world);
+    maskBrush.tool.press(world);
     if (shower.take(at)) showerTapped();
-    rubbedTools[kTowel].press(world);
-    rubbedTools[kGelBrush].press(world);
+    towel.tool.press(world);
+    gelBrush.tool.press(world);
     if (steamer.take(at)) steamerTapped();
     if (dryer.take(at)) dryerTapped();
     if (oil.take(at)) oilTapped();
@@ -178,12 +187,12 @@ bool GamePlaySceneFourth::onTouchBegan(eng::Touch& touch) {
 void GamePlaySceneFourth::onTouchMoved(eng::Touch& touch) {
     const Vec2 world = touch.getLocation();
     frame.sparkleMoved(convertToNodeSpace(world));
-    for (DragItem& tool : rubbedTools) tool.move(world);
+    for (RubbedToolStep* step : {&maskBrush, &towel, &gelBrush}) step->tool.move(world);
 }
 
 void GamePlaySceneFourth::onTouchEnded(eng::Touch&) {
     frame.sparkleEnded();
-    for (DragItem& tool : rubbedTools) tool.release();
+    for (RubbedToolStep* step : {&maskBrush, &towel, &gelBrush}) step->tool.release();
 }
 
 void GamePlaySceneFourth::hint(const char* anim) { sceneTimeline->play(anim, true); }
@@ -203,84 +212,43 @@ void GamePlaySceneFourth::playIntro() {
     scenePopUp1->child("text5")->setVisible(true);
     StoryPopup::show(scenePopUp1, scenePopUp1, this, {.voice = sfx::storyPopup, .after = 2, .then = [this] {
                                                           hint("btn1Anim");
-                                                          rubbedTools[kMaskBrush].enabled = true;
+                                                          maskBrush.tool.enabled = true;
                                                       }});
 }
 
 // ---------------------------------------------------------------------------------
-// Steps 1, 3 and 4: the mask brush, the towel and the gel brush.
+// The rubbed tools: each works while it touches its target, says its line when done,
+// heads home and hands over to the next step.
 
-void GamePlaySceneFourth::rubbedToolPickedUp(int tool) {
-    const int pause = kRubbedTools[tool].pauseFrame;
-    switch (tool) {
-        case kMaskBrush:
-            playEffect(sfx::pickUp);
-            sceneTimeline->gotoFrameAndPause(pause);
-            handPFace->setVisible(true);
-            break;
-        case kTowel:
-            btn3->setVisible(false);
-            workingTowel->setVisible(true);
-            sceneTimeline->gotoFrameAndPause(pause);
-            playEffect(sfx::pickUp);
-            break;
-        case kGelBrush:
-            sceneTimeline->gotoFrameAndPause(pause);
-            handPHead->setVisible(true);
-            playEffect(sfx::pickUp);
-            break;
-    }
-}
-
-void GamePlaySceneFourth::rubbedToolDone(int tool) {
-    playEffect(kRubbedTools[tool].speech);
+void GamePlaySceneFourth::rubbedToolDone(RubbedToolStep& step, int row, Hook followUp) {
+    playEffect(kRubbedTools[static_cast<std::size_t>(row)].speech);
     girl.smile();
     frame.completionBurst();
-    rubbedTools[tool].sendHome([this, tool] { rubbedToolFollowUp(tool); });
+    step.tool.sendHome([this, followUp] { (this->*followUp)(); });
 }
 
-void GamePlaySceneFourth::rubbedToolFollowUp(int tool) {
-    switch (tool) {
-        case kMaskBrush:
-            shower.enabled = true;
-            hint("btn2Anim");
-            break;
-        case kTowel:
-            workingTowel->setVisible(false);
-            btn3->setVisible(true);
-            rubbedTools[kGelBrush].enabled = true;
-            hint("btn4Anim");
-            break;
-        case kGelBrush:
-            steamer.enabled = true;
-            handP_223->setVisible(true);
-            shakeNode(handP_223, 7, 0, 0.45f);
-            break;
-    }
-}
-
-void GamePlaySceneFourth::rubbedToolLetGo(int tool) {
-    if (rubbedHands[tool]) rubbedHands[tool]->setVisible(false);
-}
-
-void GamePlaySceneFourth::rubbedToolBackHome(int tool) {
-    switch (tool) {
-        case kMaskBrush:
-            hint("btn1Anim");
-            break;
-        case kTowel:
-            workingTowel->setVisible(false);
-            btn3->setVisible(true);
-            hint("btn3Anim");
-            break;
-        case kGelBrush:
-            hint("btn4Anim");
-            break;
-    }
+void GamePlaySceneFourth::pauseFor(int row) {
+    sceneTimeline->gotoFrameAndPause(kRubbedTools[static_cast<std::size_t>(row)].pauseFrame);
 }
 
 // ---------------------------------------------------------------------------------
-// The tapped steps, each with its timed sequence on the layer.
+// Step 1: the mask brush puts the face mask on.
+
+void GamePlaySceneFourth::maskBrushPickedUp() {
+    playEffect(sfx::pickUp);
+    pauseFor(kMaskBrush);
+    handPFace->setVisible(true);
+}
+
+void GamePlaySceneFourth::maskBrushBackHome() { hint("btn1Anim"); }
+
+void GamePlaySceneFourth::maskBrushFollowUp() {
+    shower.enabled = true;
+    hint("btn2Anim");
+}
+
+// ---------------------------------------------------------------------------------
+// Step 2: the shower washes the mask off.
 
 void GamePlaySceneFourth::showerTapped() {  // step 2
     playEffect(sfx::pickUp);
@@ -297,11 +265,55 @@ void GamePlaySceneFourth::showerTapped() {  // step 2
         {0.5, [this] {
              playEffect(sfx::showerDone);
              girl.smile();
-             rubbedTools[kTowel].enabled = true;
+             towel.tool.enabled = true;
              hint("btn3Anim");
          }},
     });
 }
+
+// ---------------------------------------------------------------------------------
+// Step 3: the towel dries her face. The one that works lies hidden under its folded
+// icon "btn3" until it is taken.
+
+void GamePlaySceneFourth::towelPickedUp() {
+    btn3->setVisible(false);
+    workingTowel->setVisible(true);
+    pauseFor(kTowel);
+    playEffect(sfx::pickUp);
+}
+
+void GamePlaySceneFourth::towelBackHome() {
+    workingTowel->setVisible(false);
+    btn3->setVisible(true);
+    hint("btn3Anim");
+}
+
+void GamePlaySceneFourth::towelFollowUp() {
+    workingTowel->setVisible(false);
+    btn3->setVisible(true);
+    gelBrush.tool.enabled = true;
+    hint("btn4Anim");
+}
+
+// ---------------------------------------------------------------------------------
+// Step 4: the gel brush works gel into her hair.
+
+void GamePlaySceneFourth::gelBrushPickedUp() {
+    pauseFor(kGelBrush);
+    handPHead->setVisible(true);
+    playEffect(sfx::pickUp);
+}
+
+void GamePlaySceneFourth::gelBrushBackHome() { hint("btn4Anim"); }
+
+void GamePlaySceneFourth::gelBrushFollowUp() {
+    steamer.enabled = true;
+    handP_223->setVisible(true);
+    shakeNode(handP_223, 7, 0, 0.45f);
+}
+
+// ---------------------------------------------------------------------------------
+// Steps 5-11: the tapped tools, each with its timed sequence on the layer.
 
 void GamePlaySceneFourth::steamerTapped() {  // step 5
     sceneTimeline->play("steaming", false);

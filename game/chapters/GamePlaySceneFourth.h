@@ -17,6 +17,7 @@
 #include "game/frame/DragItem.h"
 #include "game/frame/GirlIdle.h"
 #include "game/frame/Rubbing.h"
+#include "game/chapters/ChapterList.h"
 #include "game/frame/StoryFrame.h"
 #include "game/frame/TapTarget.h"
 
@@ -39,26 +40,42 @@ private:
     void makeSteps();
     void playIntro();
 
-    // -- the rubbed tools: picked up, worked, done (their table is in the source)
-    void rubbedToolPickedUp(int tool);
-    void rubbedToolDone(int tool);
-    void rubbedToolFollowUp(int tool);
-    void rubbedToolLetGo(int tool);
-    void rubbedToolBackHome(int tool);
+    /// A tool carried onto her and rubbed: its drag (ready flag `enabled`, drag flag
+    /// `dragging`), its work and its hint hand (nothing for the towel).
+    struct RubbedToolStep {
+        DragItem tool;
+        /// Its `count` is the scene's `rubCount` while the step runs (the steps never
+        /// overlap, and each completion resets it).
+        Rubbing work;
+        eng::Node* hintHand = nullptr;
+    };
+    using Hook = void (GamePlaySceneFourth::*)();
+    void makeRubbedTool(RubbedToolStep& step, int row, Hook pickedUp, Hook followUp, Hook backHome);
+    void rubbedToolDone(RubbedToolStep& step, int row, Hook followUp);
+    void pauseFor(int row);
 
-    // -- the tapped tools, in the story's order
-    void showerTapped();
-    void steamerTapped();
-    void dryerTapped();
-    void oilTapped();
-    void glovesTapped();
-    void magazineTapped();
-    void hairstyleChosen();
-    void scissorsTapped();
+    // -- the steps, in the story's order
+    void maskBrushPickedUp();   // 1
+    void maskBrushBackHome();
+    void maskBrushFollowUp();
+    void showerTapped();        // 2
+    void towelPickedUp();       // 3
+    void towelBackHome();
+    void towelFollowUp();
+    void gelBrushPickedUp();    // 4
+    void gelBrushBackHome();
+    void gelBrushFollowUp();
+    void steamerTapped();       // 5
+    void dryerTapped();         // 6
+    void oilTapped();           // 7
+    void glovesTapped();        // 8
+    void magazineTapped();      // 9
+    void hairstyleChosen();     // 10
+    void scissorsTapped();      // 11
 
     void hint(const char* anim);
 
-    StoryFrame frame{this, 4};
+    StoryFrame frame{this, frameValues(4)};
 
     // -- nodes of "gamePlayScene4.csb", owned by the scene graph
     eng::Node* root = nullptr;
@@ -83,24 +100,18 @@ private:
     eng::Node* magazineHand = nullptr;  ///< "handP" of "magW"
     eng::Node* magazineTick = nullptr;  ///< "tick" of "magW"
 
-    // -- the steps in the story's order. Each carries its ready flag (`enabled`); the
-    //    rubbed tools also their drag flag (`dragging`): the mask brush has
-    //    `maskBrushReady` / `draggingMaskBrush`, the towel `towelReady` /
-    //    `draggingTowel`, the gel brush `gelBrushReady` / `draggingGelBrush`.
-    /// Steps 1, 3 and 4: the mask brush "brush1", the towel "workingTowel" (hidden
-    /// under its icon "btn3" until it is taken) and the gel brush "brush2", in the
-    /// order of their table.
-    std::array<DragItem, 3> rubbedTools;
-    std::array<eng::Node*, 3> rubbedHands{};  ///< each tool's hint hand, or nothing (the towel)
-    TapTarget shower;         ///< step 2, `showerReady`, "btn2"
-    TapTarget steamer;        ///< step 5, `steamerReady`, "steamerFront"
-    TapTarget dryer;          ///< step 6, `dryerReady`, "dryer"
-    TapTarget oil;            ///< step 7, `oilReady`, "oil"
-    TapTarget gloves;         ///< step 8, `glovesReady`, "glove"
-    TapTarget magazine;       ///< step 9, `magazineReady`, "magazine"
-    TapTarget styleChoice;    ///< step 10, `styleChoiceReady`, "girl2" in "magW"
-    TapTarget scissors;       ///< step 11, `scissorReady`, "scissor1"
-    /// The work of the three rubbed tools; each `count` is the scene's `rubCount`
-    /// while its step runs (the steps never overlap, and each completion resets it).
-    std::array<Rubbing, 3> rubbing;
+    // -- the steps in the story's order, each carrying its ready flag (`enabled`) and
+    //    the rubbed ones their drag flag (`dragging`); the rubbed tools' values are the
+    //    table in the source
+    RubbedToolStep maskBrush;  ///< step 1, `maskBrushReady` / `draggingMaskBrush`, "brush1"
+    TapTarget shower;          ///< step 2, `showerReady`, "btn2"
+    RubbedToolStep towel;      ///< step 3, `towelReady` / `draggingTowel`, "workingTowel" under "btn3"
+    RubbedToolStep gelBrush;   ///< step 4, `gelBrushReady` / `draggingGelBrush`, "brush2"
+    TapTarget steamer;         ///< step 5, `steamerReady`, "steamerFront"
+    TapTarget dryer;           ///< step 6, `dryerReady`, "dryer"
+    TapTarget oil;             ///< step 7, `oilReady`, "oil"
+    TapTarget gloves;          ///< step 8, `glovesReady`, "glove"
+    TapTarget magazine;        ///< step 9, `magazineReady`, "magazine"
+    TapTarget styleChoice;     ///< step 10, `styleChoiceReady`, "girl2" in "magW"
+    TapTarget scissors;        ///< step 11, `scissorReady`, "scissor1"
 };

@@ -8,6 +8,7 @@
 
 #include "game/base/loadAd.h"
 #include "game/frame/ItemGrid.h"
+#include "game/chapters/ChapterList.h"
 #include "game/frame/StoryFrame.h"
 
 class GamePlaySceneNinth : public loadAd {
@@ -28,6 +29,6 @@ public:
 private:
     bool onTouchBegan(eng::Touch& touch);
 
-    StoryFrame frame{this, 9};
+    StoryFrame frame{this, frameValues(9)};
     ItemGrid grid{this, frame, kDressUpGrid};
 };

@@ -157,13 +157,13 @@ bool GamePlaySceneSecond::onTouchBegan(eng::Touch& touch) {
     const auto start = frame.prologue(touch);
     if (!start.goOn()) return start.claimed();
     const Vec2 at = start.at;
-    if (princeTappable && princeTarget.hit(at)) tapPrince();
+    if (princeTarget.take(at)) tapPrince();
     for (int row = 0; row < static_cast<int>(kFeeding.size()); ++row)
-        if (itemEnabled(row) && itemTargets[row].hit(at)) feed(row);
+        if (itemTargets[row].take(at)) feed(row);
     for (int n = 0; n < static_cast<int>(kContractButtons.size()); ++n)
-        if (contractButtonEnabled[n] && contractButtons[n].hit(at)) pressContractButton(n);
-    if (printButtonEnabled && printButton.hit(at)) pressPrint();
-    if (penEnabled && pen.hit(at)) pressPen();
+        if (contractButtons[n].take(at)) pressContractButton(n);
+    if (printButton.take(at)) pressPrint();
+    if (pen.take(at)) pressPen();
     return true;
 }
 
@@ -212,7 +212,7 @@ void GamePlaySceneSecond::playIntro() {
         {24.75, [this] {
              playEffect(sfx::princeGoesUp);
              sceneTimeline->play("handAnim", true);
-             princeTappable = true;
+             princeTarget.enabled = true;
          }},
     });
 }
@@ -222,7 +222,6 @@ void GamePlaySceneSecond::playIntro() {
 
 void GamePlaySceneSecond::tapPrince() {
     playEffect(sfx::upstairs);
-    princeTappable = false;
     towerTimeline->play("princeGoingToPrincess1", false);
     sceneTimeline->play("bgMove", false);
     princeTimeline->play("climbing1", true);
@@ -247,23 +246,17 @@ void GamePlaySceneSecond::tapPrince() {
 void GamePlaySceneSecond::feedingStarts() {
     playEffect(sfx::startEating);
     popups[0]->setVisible(true);
-    girl1ItemEnabled[0] = true;
+    itemTargets[0].enabled = true;
     particleIndication->setVisible(true);  // on the burger, where the scene file puts it
 }
 
 // ---------------------------------------------------------------------------------
 // Feeding: the enabled item is eaten, and 2.25 s later the next one is offered.
 
-bool& GamePlaySceneSecond::itemEnabled(int row) {
-    return row < 4 ? girl1ItemEnabled[static_cast<std::size_t>(row)]
-                   : girl2ItemEnabled[static_cast<std::size_t>(row - 4)];
-}
-
 void GamePlaySceneSecond::feed(int row) {
     const FeedingRow& r = kFeeding[static_cast<std::size_t>(row)];
     particleIndication->setVisible(false);
     popups[r.girl - 1]->setVisible(false);
-    itemEnabled(row) = false;
     if (r.girl == 1) {
         girl1Lip->setVisible(false);
         girl1OpenLip->setVisible(true);  // her mouth open from the first bite on
@@ -286,7 +279,7 @@ void GamePlaySceneSecond::nextItem(int row) {
     particleIndication->setPosition(r.nextMarker);
     particleIndication->setVisible(true);
     (r.girl == 1 ? girl1Timeline : girl2Timeline)->play(kGirlIdle[r.girl - 1], true);
-    itemEnabled(row + 1) = true;
+    itemTargets[static_cast<std::size_t>(row) + 1].enabled = true;
 }
 
 // The second girl has eaten everything: the seated prince slides in, the story popup
@@ -323,14 +316,14 @@ void GamePlaySceneSecond::arrival() {
 // The contract: four buttons in turn, only the bobbing one answers.
 
 void GamePlaySceneSecond::contractButtonReady(int n) {
-    contractButtonEnabled[static_cast<std::size_t>(n)] = true;
-    shakeNode(contractButtons[static_cast<std::size_t>(n)].node(), kBobX, kBobY, kBobTime);
+    TapTarget& button = contractButtons[static_cast<std::size_t>(n)];
+    button.enabled = true;
+    shakeNode(button.node(), kBobX, kBobY, kBobTime);
 }
 
 void GamePlaySceneSecond::pressContractButton(int n) {
     const auto i = static_cast<std::size_t>(n);
     contractButtons[i].node()->stopAllActions();  // it stops bobbing
-    contractButtonEnabled[i] = false;
     contractTimeline->play(kContractButtons[i].anim, false);
     playEffect(sfx::buttonPressed);
     if (n + 1 < static_cast<int>(kContractButtons.size())) {
@@ -356,7 +349,7 @@ void GamePlaySceneSecond::contractSigned() {
          }},
         {6, [this] {
              playEffect(sfx::whenPrinting);
-             printButtonEnabled = true;
+             printButton.enabled = true;
              shakeNode(printButton.node(), kBobX, kBobY, kBobTime);
          }},
     });
@@ -367,7 +360,6 @@ void GamePlaySceneSecond::contractSigned() {
 
 void GamePlaySceneSecond::pressPrint() {
     printButton.node()->stopAllActions();
-    printButtonEnabled = false;
     printTimeline->play("anim1", false);
     playEffect(sfx::printerWorking);
     scheduleFromNow(this, {
@@ -379,14 +371,13 @@ void GamePlaySceneSecond::pressPrint() {
          }},
         {5.5, [this] {
              shakeNode(pen.node(), kBobX, kBobY, kBobTime);
-             penEnabled = true;
+             pen.enabled = true;
          }},
     });
 }
 
 void GamePlaySceneSecond::pressPen() {
     pen.node()->stopAllActions();
-    penEnabled = false;
     printTimeline->play("sigAnim", false);
     playEffect(sfx::buttonPressed);
     scheduleFromNow(this, {

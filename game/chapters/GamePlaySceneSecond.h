@@ -13,6 +13,7 @@
 #include "engine/actions/Timeline.h"
 #include "engine/nodes/Sprite.h"
 #include "game/base/loadAd.h"
+#include "game/chapters/ChapterList.h"
 #include "game/frame/StoryFrame.h"
 #include "game/frame/TapTarget.h"
 
@@ -41,7 +42,6 @@ private:
     void feedingStarts();
 
     // -- feeding: rows 0-3 are the first girl's items, 4-7 the second girl's
-    bool& itemEnabled(int row);
     void feed(int row);
     void nextItem(int row);
     void arrival();
@@ -53,7 +53,7 @@ private:
     void pressPrint();
     void pressPen();
 
-    StoryFrame frame{this, 2};
+    StoryFrame frame{this, frameValues(2)};
 
     // Looked up on entry; children of the scene root (it owns them).
     eng::Node* root = nullptr;
@@ -85,18 +85,12 @@ private:
     eng::Node* part4 = nullptr;
     eng::TimelinePtr printTimeline;
 
-    // Where each step is hit.
-    TapTarget princeTarget;
-    std::array<TapTarget, 8> itemTargets;  // one per feeding row: the same four nodes twice
-    std::array<TapTarget, 4> contractButtons;
-    TapTarget printButton;
-    TapTarget pen;
-
-    // What may be used now (all false when the scene is made).
-    bool princeTappable = false;
-    std::array<bool, 4> girl1ItemEnabled{};
-    std::array<bool, 4> girl2ItemEnabled{};
-    std::array<bool, 4> contractButtonEnabled{};
-    bool printButtonEnabled = false;
-    bool penEnabled = false;
+    // The steps, each where it is hit and whether it may be used now (`enabled`, all
+    // off when the scene is made).
+    TapTarget princeTarget;                  ///< `princeTappable`
+    std::array<TapTarget, 8> itemTargets;    ///< one per feeding row, the same four nodes twice:
+                                             ///< `girl1ItemEnabled`, then `girl2ItemEnabled`
+    std::array<TapTarget, 4> contractButtons;  ///< `contractButtonEnabled`
+    TapTarget printButton;                   ///< `printButtonEnabled`
+    TapTarget pen;                           ///< `penEnabled`
 };

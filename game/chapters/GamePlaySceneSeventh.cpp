@@ -6,11 +6,11 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/io/SettingsStore.h"
-#include "game/app/SettingsKeys.h"
 #include "game/frame/RoomDecorations.h"
 #include "game/frame/StoryPopup.h"
 #include "game/frame/TimedSteps.h"
 #include "game/frame/Timelines.h"
+#include "game/settings/SettingsKeys.h"
 
 namespace act = eng::act;
 using eng::Vec2;
@@ -138,12 +138,14 @@ void GamePlaySceneSeventh::resetGirls() {
     for (Girl& g : girls) {
         g.targetColour = -1;
         g.otherColours[0] = g.otherColours[1] = -1;
-        g.pickOpen = g.ribbonButtonArmed = g.ribbonGridOpen = false;
+        closeColourPick(g);
+        g.ribbonButton.enabled = false;
+        openRibbonGrid(g, false);
         g.turnsDone = 0;
         g.brush = nullptr;
     }
     front = 0;
-    rubCount = 0;
+    rubbing.count = 0;
 }
 
 void GamePlaySceneSeventh::lookUpNodes() {
@@ -166,15 +168,29 @@ void GamePlaySceneSeventh::lookUpNodes() {
     popupTimeline = attachTimeline(popup, "popupScene7.csb");
     cardColour = popup->path<eng::Sprite>({"bg", "color"});
     scenePopUp1 = root->child("scenePopUp1");
-    for (int c = 0; c < 3; ++c) colourBoxes[c] = TapTarget(root->child(numbered("colorBtn", c, "")), true);
+    for (int c = 0; c < 3; ++c) girls[0].boxes[c] = TapTarget(root->child(numbered("colorBtn", c, "")));
     handP = root->child("handP");
     handPOnHairs = root->child("handPOnHairs");
     rect = root->child("rect");
     rect2 = root->child("rect2");
-    ribbonButtonTarget = TapTarget(root->child("btn2"), true);
+    girls[0].ribbonButton = TapTarget(root->child("btn2"));
     grid = root->child("grid");
-    for (int i = 0; i < 3; ++i) ribbonTargets[i] = TapTarget(grid->child(std::to_string(i)), grid, true);
-    tickTarget = TapTarget(grid->child("tick"), grid, true);
+    for (int i = 0; i < 3; ++i) girls[0].ribbons[i] = TapTarget(grid->child(std::to_string(i)), grid);
+    girls[0].tickButton = TapTarget(grid->child("tick"), grid);
+    // The same nodes answer for both girls; each has her own readiness.
+    girls[1].boxes = girls[0].boxes;
+    girls[1].ribbonButton = girls[0].ribbonButton;
+    girls[1].ribbons = girls[0].ribbons;
+    girls[1].tickButton = girls[0].tickButton;
+}
+
+void GamePlaySceneSeventh::closeColourPick(Girl& girl) {
+    for (TapTarget& box : girl.boxes) box.enabled = false;
+}
+
+void GamePlaySceneSeventh::openRibbonGrid(Girl& girl, bool open) {
+    for (TapTarget& ribbon : girl.ribbons) ribbon.enabled = open;
+    girl.tickButton.enabled = open;
 }
 
 void GamePlaySceneSeventh::makeBrushes() {
@@ -224,18 +240,20 @@ bool GamePlaySceneSeventh::onTouchBegan(eng::Touch& touch) {
 
 void GamePlaySceneSeventh::touchGirl(int g, Vec2 at, Vec2 world) {
     Girl& girl = girls[g];
-    if (girl.pickOpen) {
-        if (colourBoxes[girl.targetColour].hit(at)) rightBox(g);
+    // The boxes are ready together; the right one closes the pick, so a wrong one
+    // under the same touch is not heard.
+    if (girl.boxes[0].enabled) {
+        if (girl.boxes[girl.targetColour].answers(at)) rightBox(g);
         for (int o : girl.otherColours)
-            if (girl.pickOpen && colourBoxes[o].hit(at)) wrongBox(o);
+            if (girl.boxes[o].answers(at)) wrongBox(o);
     }
     if (girl.brushReady()) girl.brush->press(world);
-    if (girl.ribbonButtonArmed && ribbonButtonTarget.hit(at)) ribbonButton(g);
-    if (girl.ribbonGridOpen) {
-        for (const TapTarget& ribbon : ribbonTargets)
-            if (ribbon.hit(at)) ribbonChosen(g);
-        if (tickTarget.hit(at)) tick(g);
-    }
+    if (girl.ribbonButton.take(at)) ribbonButton(g);
+    // Ribbons as often as the player likes; the tick closes the grid.
+    const bool gridOpen = girl.tickButton.enabled;
+    for (const TapTarget& ribbon : girl.ribbons)
+        if (gridOpen && ribbon.hit(at)) ribbonChosen(g);
+    if (gridOpen && girl.tickButton.hit(at)) tick(g);
 }
 
 void GamePlaySceneSeventh::onTouchMoved(eng::Touch& touch) {
@@ -278,14 +296,14 @@ void GamePlaySceneSeventh::openColourPick(int g) {
     playEffect(sfx::pickNow);
     popupTimeline->play("anim2", true);
     sceneTimeline->play("handAnim", true);
-    girls[g].pickOpen = true;
+    for (TapTarget& box : girls[g].boxes) box.enabled = true;
 }
 
 void GamePlaySceneSeventh::rightBox(int g) {
     Girl& girl = girls[g];
     const int c = girl.targetColour;
     playEffect(sfx::rightBox);
-    girl.pickOpen = false;
+    closeColourPick(girl);
     sceneTimeline->play(numbered("color", c, ""), false);
     handP->setOpacity(0);
     popupTimeline->play("anim3", false);
@@ -306,7 +324,7 @@ void GamePlaySceneSeventh::rightBox(int g) {
 
 // A wrong box shakes its head; nothing else changes.
 void GamePlaySceneSeventh::wrongBox(int o) {
-    colourBoxes[o].node()->runAction(act::sequence({act::scaleTo(0.15, 0.75f), act::wait(0.15), act::scaleTo(0.15, 1.0f)}));
+    girls[0].boxes[o].node()->runAction(act::sequence({act::scaleTo(0.15, 0.75f), act::wait(0.15), act::scaleTo(0.15, 1.0f)}));
     playEffect(sfx::wrongBox);
     playEffect(sfx::wrongColour);
 }
@@ -333,7 +351,7 @@ void GamePlaySceneSeventh::rubbingDone(int g) {
     girl.brush = nullptr;  // not ready, not held: the brush may serve another turn
     if (g == 0) girl1LongHair->setVisible(false);
     frame.completionBurst();
-    girl.ribbonButtonArmed = true;
+    girl.ribbonButton.enabled = true;
     sceneTimeline->play("styleBtnAnim", true);
 }
 
@@ -342,10 +360,9 @@ void GamePlaySceneSeventh::rubbingDone(int g) {
 
 void GamePlaySceneSeventh::ribbonButton(int g) {
     playEffect(sfx::blanket);
-    girls[g].ribbonButtonArmed = false;
     sceneTimeline->gotoFrameAndPause(kGridRestFrame);
     grid->runAction(act::moveTo(0.5, kGridShown));
-    girls[g].ribbonGridOpen = true;
+    openRibbonGrid(girls[g], true);
 }
 
 // Any of the three buttons puts a random ribbon on her head, as often as the player likes.
@@ -359,15 +376,16 @@ void GamePlaySceneSeventh::ribbonChosen(int g) {
 void GamePlaySceneSeventh::tick(int g) {
     ++girls[g].turnsDone;
     if (g == 0 && girls[0].turnsDone == 2 && girls[1].turnsDone == 1) {
-        girls[0].pickOpen = girls[1].pickOpen = false;
+        closeColourPick(girls[0]);
+        closeColourPick(girls[1]);
         frame.chapterEnd(7);
-        girls[g].ribbonGridOpen = false;
+        openRibbonGrid(girls[g], false);
         grid->runAction(act::moveTo(0.5, kGridHidden));
         takeLayout(0);
         return;
     }
     playEffect(sfx::blanket);
-    girls[g].ribbonGridOpen = false;
+    openRibbonGrid(girls[g], false);
     grid->runAction(act::moveTo(0.5, kGridHidden));
     const int next = 1 - g;  // girl 2 after turn 1, girl 1 after turn 2
     takeLayout(next);

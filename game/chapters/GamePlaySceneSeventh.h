@@ -17,6 +17,7 @@
 #include "game/base/loadAd.h"
 #include "game/frame/DragItem.h"
 #include "game/frame/Rubbing.h"
+#include "game/chapters/ChapterList.h"
 #include "game/frame/StoryFrame.h"
 #include "game/frame/TapTarget.h"
 
@@ -31,16 +32,19 @@ public:
     /// What the tests look at: the colour the card asks of girl g (0 or 1), her ticks.
     int targetOf(int g) const { return girls[g].targetColour; }
     int turnsOf(int g) const { return girls[g].turnsDone; }
-    int rubbingSteps() const { return rubCount; }
+    int rubbingSteps() const { return rubbing.count; }
 
 private:
     /// One girl's part of the chapter.
     struct Girl {
         int targetColour = -1;            ///< the colour the card asks for, 0…2
         int otherColours[2] = {-1, -1};   ///< the two others, ascending
-        bool pickOpen = false;            ///< the colour boxes answer for her
-        bool ribbonButtonArmed = false;   ///< "btn2" answers for her
-        bool ribbonGridOpen = false;      ///< the ribbon grid answers for her
+        /// The colour boxes "colorBtn0" … "colorBtn2", all ready for her together (`pickOpen`).
+        std::array<TapTarget, 3> boxes;
+        TapTarget ribbonButton;  ///< "btn2", ready for her (`ribbonButtonArmed`)
+        /// The ribbon grid's "0" … "2" and "tick", ready for her together (`ribbonGridOpen`).
+        std::array<TapTarget, 3> ribbons;
+        TapTarget tickButton;
         int turnsDone = 0;                ///< ticks confirmed
         // Her brush is the one of her target colour; its flags are her `brushReady`
         // (may be taken) and `brushHeld` (is being dragged).
@@ -80,12 +84,13 @@ private:
     void tick(int g);
     void setUpTurn(int g);
     void takeLayout(int front);
+    static void closeColourPick(Girl& girl);
+    static void openRibbonGrid(Girl& girl, bool open);
 
     // -- state
     std::array<Girl, 2> girls{};
     int front = 0;  ///< the girl whose turn it is
-    Rubbing rubbing;
-    int& rubCount = rubbing.count;  ///< rubbing steps since the last completion, both girls
+    Rubbing rubbing;  ///< its `count` is the scene's `rubCount`: steps since the last completion, both girls
 
     // Nodes of the scene file, looked up once; the layer's tree owns them.
     eng::Node* root = nullptr;
@@ -94,17 +99,13 @@ private:
     eng::TimelinePtr popupTimeline;
     eng::Sprite* cardColour = nullptr;
     eng::Node* scenePopUp1 = nullptr;
-    std::array<TapTarget, 3> colourBoxes{};
     std::array<DragItem, 3> brushes{};
     eng::Node* handP = nullptr;
     eng::Node* handPOnHairs = nullptr;
     eng::Node* rect = nullptr;
     eng::Node* rect2 = nullptr;
-    TapTarget ribbonButtonTarget;
     eng::Node* grid = nullptr;
-    std::array<TapTarget, 3> ribbonTargets{};
-    TapTarget tickTarget;
     eng::Node* girl1LongHair = nullptr;  ///< "longHair2Bone", gone once girl 1's first colour is on
 
-    StoryFrame frame{this, 7};
+    StoryFrame frame{this, frameValues(7)};
 };

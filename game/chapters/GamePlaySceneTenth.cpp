@@ -2,9 +2,9 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/events/EventDispatcher.h"
+#include "game/frame/StoryExits.h"
 #include "game/frame/TimedSteps.h"
 #include "game/frame/Timelines.h"
-#include "game/screens/GamePlaySceneSnapShot.h"
 
 namespace act = eng::act;
 using eng::Vec2;
@@ -205,9 +205,6 @@ void GamePlaySceneTenth::makeCarriedThings() {
 }
 
 void GamePlaySceneTenth::makeSteps() {
-    bool* flags[13] = {&girl1TapOpen,  &girl2TapOpen,   &playerOpen,     &pianoFirstOpen, &pianoSecondOpen,
-                       &balloonsOpen,  &balloonOpen[0], &balloonOpen[1], &balloonOpen[2], &popperOpen,
-                       &cakeOpen,      &knifeOpen,      &pieceOpen};
     std::function<void(Vec2)> starts[13] = {
         [this](Vec2) { girlWalks(0); },
         [this](Vec2) { girlWalks(1); },
@@ -227,8 +224,10 @@ void GamePlaySceneTenth::makeSteps() {
         const StepTarget& t = kStepTargets[i];
         eng::Node* parent = *t.parent ? root->child(t.parent) : nullptr;
         eng::Node* target = parent ? parent->child(t.target) : root->child(t.target);
-        steps[i] = {flags[i], parent ? TapTarget(target, parent) : TapTarget(target), std::move(starts[i])};
+        steps[i] = {parent ? TapTarget(target, parent) : TapTarget(target), std::move(starts[i])};
     }
+    steps[popperStep].carried = &popper;
+    steps[pieceStep].carried = &piece;
 }
 
 void GamePlaySceneTenth::onEnter() {
@@ -246,7 +245,7 @@ void GamePlaySceneTenth::onEnterTransitionDidFinish() {
     loadAd::onEnterTransitionDidFinish();
     playEffect(sfx::start);
     scheduleOneAfterAnother(this, {{2, [this] {
-                                        girl1TapOpen = true;
+                                        open(girl1Tap);
                                         girlHands[0]->setVisible(true);
                                         shakeHint(girlHands[0]);
                                     }}});
@@ -254,7 +253,7 @@ void GamePlaySceneTenth::onEnterTransitionDidFinish() {
 
 bool GamePlaySceneTenth::anyStepOpen() const {
     for (const Step& s : steps)
-        if (s.open && *s.open) return true;
+        if (s.ready()) return true;
     return false;
 }
 
@@ -265,29 +264,29 @@ bool GamePlaySceneTenth::onTouchBegan(eng::Touch& touch) {
     const auto start = frame.prologue(touch);
     if (!start.goOn()) return start.claimed();
     for (Step& s : steps)
-        if (*s.open && s.target.hit(start.at)) s.start(touch.getLocation());
+        if (s.ready() && s.target.hit(start.at)) s.start(touch.getLocation());
     return true;
 }
 
 void GamePlaySceneTenth::onTouchMoved(eng::Touch& touch) {
     frame.sparkleMoved(convertToNodeSpace(touch.getLocation()));
-    if (popperOpen && popperHeld) popper.move(touch.getLocation());
-    if (pieceOpen && pieceHeld) piece.move(touch.getLocation());
+    if (popper.enabled && popper.dragging) popper.move(touch.getLocation());
+    if (piece.enabled && piece.dragging) piece.move(touch.getLocation());
 }
 
 void GamePlaySceneTenth::onTouchEnded(eng::Touch&) {
     frame.sparkleEnded();
     for (int k = 0; k < 3; ++k)
-        if (balloonOpen[k]) releaseBalloon(k);
-    if (popperHeld) popper.release();
-    if (pieceHeld) piece.release();
+        if (isOpen(balloon0 + k)) releaseBalloon(k);
+    if (popper.dragging) popper.release();
+    if (piece.dragging) piece.release();
 }
 
 // ---------------------------------------------------------------------------------
 // 1-2: the girls walk on stage and sing
 
 void GamePlaySceneTenth::girlWalks(int g) {
-    (g == 0 ? girl1TapOpen : girl2TapOpen) = false;
+    close(g == 0 ? girl1Tap : girl2Tap);
     girlHands[g]->setVisible(false);
     rootTimeline->play(g == 0 ? "girl1Walking" : "girl2Walking", false);
     girlTimelines[g]->play("walking", true);
@@ -299,7 +298,7 @@ void GamePlaySceneTenth::girlWalks(int g) {
         scheduleOneAfterAnother(this, {{2, sings},
                   {6, [this] { completion(); }},
                   {1, [this] {
-                       girl2TapOpen = true;
+                       open(girl2Tap);
                        girlHands[1]->setVisible(true);
                    }}});
     } else {
@@ -307,7 +306,7 @@ void GamePlaySceneTenth::girlWalks(int g) {
                   {6, [this] { completion(); }},
                   {1, [this] { rootTimeline->play("gridCome", false); }},
                   {1.33, [this] {
-                       playerOpen = true;
+                       open(player);
                        rootTimeline->play("btn0Anim", true);
                    }}});
     }
@@ -316,19 +315,19 @@ void GamePlaySceneTenth::girlWalks(int g) {
 // 3-5: the music player and the two tunes
 
 void GamePlaySceneTenth::musicPlayerZooms() {
-    playerOpen = false;
+    close(player);
     rootTimeline->play("btn0Come", false);
     playEffect(sfx::selection);
     playEffect(sfx::playerZooms);
     scheduleOneAfterAnother(this, {{1, [this] { completion(); }},
               {1.33, [this] {
-                   pianoFirstOpen = true;
+                   open(pianoFirst);
                    pianoTimeline->play("anim1", true);
                }}});
 }
 
 void GamePlaySceneTenth::pianoPlays(bool second) {
-    (second ? pianoSecondOpen : pianoFirstOpen) = false;
+    close(second ? pianoSecond : pianoFirst);
     pianoTimeline->play("anim2", true);
     playEffect(sfx::tunes[second ? 1 : 0], true);
     stopbackGroundMusic();  // the tune plays alone
@@ -342,7 +341,7 @@ void GamePlaySceneTenth::pianoPlays(bool second) {
     if (!second) {
         scheduleOneAfterAnother(this, {{5, tuneEnds},
                   {1.33, [this] {
-                       pianoSecondOpen = true;
+                       open(pianoSecond);
                        pianoTimeline->play("anim1", true);
                    }}});
     } else {
@@ -352,7 +351,7 @@ void GamePlaySceneTenth::pianoPlays(bool second) {
                        for (eng::Node* n : stageExtras) n->setVisible(true);
                    }},
                   {1.33, [this] {
-                       balloonsOpen = true;
+                       open(balloonsStep);
                        rootTimeline->play("btn1Anim", true);
                    }}});
     }
@@ -361,12 +360,12 @@ void GamePlaySceneTenth::pianoPlays(bool second) {
 // 6-9: the balloons
 
 void GamePlaySceneTenth::balloonsCome() {
-    balloonsOpen = false;
+    close(balloonsStep);
     rootTimeline->play("btn1Come", false);
     playEffect(sfx::walkDone);
     scheduleOneAfterAnother(this, {{1, [this] {
                    balloonHand->setVisible(true);
-                   balloonOpen[0] = true;
+                   open(balloon0);
                    playEffect(sfx::holdIt);
                }}});
 }
@@ -382,7 +381,7 @@ void GamePlaySceneTenth::pumpBalloon(int k) {
     scheduleOneAfterAnother(this, {{kPumpTime, [this, k] {
                    stopAllEffect();
                    balloonTimeline->gotoFrameAndPause(0);
-                   balloonOpen[k] = false;
+                   close(balloon0 + k);
                    balloons[k]->runAction(act::spawn({act::moveTo(1, kBalloonSky[k]), act::scaleTo(1, 0.5f)}));
                    changeTexture(balloonBack, kBalloonBacks[k]);
                }},
@@ -395,13 +394,13 @@ void GamePlaySceneTenth::balloonFlown(int k) {
     for (eng::Node* n : flownBalloons[k]) n->setVisible(true);
     if (k < 2) {
         balloonHand->setVisible(true);
-        balloonOpen[k + 1] = true;
+        open(balloon0 + k + 1);
         playEffect(sfx::holdIt);
         return;
     }
     scheduleOneAfterAnother(this, {{0.5, [this] { rootTimeline->play("btn1Back", false); }},
               {1, [this] {
-                   popperOpen = true;
+                   popper.enabled = true;
                    rootTimeline->play("btn2Anim", true);
                }}});
 }
@@ -434,7 +433,7 @@ void GamePlaySceneTenth::popperDone() {
     popper.sendHome([this] {
         papper->setVisible(false);
         btn2->setVisible(true);
-        cakeOpen = true;
+        open(cake);
         rootTimeline->play("btn3Anim", true);
     });
 }
@@ -451,21 +450,21 @@ void GamePlaySceneTenth::releasePopper() {
 
 void GamePlaySceneTenth::cakeComes() {
     playEffect(sfx::selection);
-    cakeOpen = false;
+    close(cake);
     rootTimeline->play("cakeCome", false);
     scheduleOneAfterAnother(this, {{1, [this] {
                    playEffect(sfx::cutTheCake);
-                   knifeOpen = true;
+                   open(knife);
                    rootTimeline->play("knifeAnim", true);
                }}});
 }
 
 void GamePlaySceneTenth::cutCake() {
-    knifeOpen = false;
+    close(knife);
     rootTimeline->play("cakeCutting", false);
     playEffect(sfx::walkDone);
     scheduleOneAfterAnother(this, {{2, [this] {
-                   pieceOpen = true;
+                   piece.enabled = true;
                    rootTimeline->play("cakeAnim", true);
                }}});
 }
@@ -522,7 +521,7 @@ void GamePlaySceneTenth::hideForCapture() {
 void GamePlaySceneTenth::onScreenShot(bool succeeded, const std::string&) {
     if (succeeded) {
         eng::EventDispatcher::instance().removeAllListeners();
-        runWithInterScene(GamePlaySceneSnapShot::createScene());
+        runWithInterScene(story_exits::snapshot());
         return;
     }
     // The picture could not be saved: the stage comes back as it was, and the scene

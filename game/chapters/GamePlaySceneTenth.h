@@ -18,6 +18,7 @@
 #include "game/base/loadAd.h"
 #include "game/frame/DragItem.h"
 #include "game/frame/Rubbing.h"
+#include "game/chapters/ChapterList.h"
 #include "game/frame/StoryFrame.h"
 #include "game/frame/TapTarget.h"
 
@@ -35,8 +36,8 @@ public:
 
     // What the tests look at.
     bool anyStepOpen() const;
-    int popperProgress() const { return popperSteps; }
-    bool popperInHand() const { return popperHeld; }
+    int popperProgress() const { return popperRub.count; }
+    bool popperInHand() const { return popper.dragging; }
 
 private:
     // -- touches (locations in the layer's space)
@@ -74,32 +75,40 @@ private:
     void completion() { frame.completionBurst(); }
     void shakeHint(eng::Node* hand) { shakeNode(hand, 7, 0, 0.2f); }
 
-    // -- state of the chain (all false or 0 at creation)
-    bool girl1TapOpen = false;
-    bool girl2TapOpen = false;
-    bool playerOpen = false;
-    bool pianoFirstOpen = false;
-    bool pianoSecondOpen = false;
-    bool balloonsOpen = false;
-    bool balloonOpen[3] = {false, false, false};
-    bool cakeOpen = false;
-    bool knifeOpen = false;
+    // -- the chain: thirteen steps in the order a touch tests them, each ready while
+    //    its target is enabled (all off at creation), the popper and the piece while
+    //    their drag items are
+    enum StepName {
+        girl1Tap,     ///< `girl1TapOpen`
+        girl2Tap,     ///< `girl2TapOpen`
+        player,       ///< `playerOpen`
+        pianoFirst,   ///< `pianoFirstOpen`
+        pianoSecond,  ///< `pianoSecondOpen`
+        balloonsStep, ///< `balloonsOpen`
+        balloon0,     ///< `balloonOpen` 0 … 2: ready from the hint until the pump is done
+        balloon1,
+        balloon2,
+        popperStep,   ///< `popperOpen`, the popper's
+        cake,         ///< `cakeOpen`
+        knife,        ///< `knifeOpen`
+        pieceStep,    ///< `pieceOpen`, the piece's
+    };
+    void open(int step) { steps[static_cast<std::size_t>(step)].target.enabled = true; }
+    void close(int step) { steps[static_cast<std::size_t>(step)].target.enabled = false; }
+    bool isOpen(int step) const { return steps[static_cast<std::size_t>(step)].ready(); }
+
     // The popper and the cake piece are carried: their flags are their drag items'.
     DragItem popper;  ///< "papper", taken from "btn2" and swung inside "papperRect"
     Rubbing popperRub;
     DragItem piece;   ///< the cake piece, carried from the table to girl 1
-    bool& popperOpen = popper.enabled;
-    bool& popperHeld = popper.dragging;
-    int& popperSteps = popperRub.count;
-    bool& pieceOpen = piece.enabled;
-    bool& pieceHeld = piece.dragging;
 
-    /// One row of the chain: while its flag is on, a touch on its target starts it
+    /// One row of the chain: while it is ready, a touch on its target starts it
     /// (`world` is the touch as it came, for the rows that pick something up).
     struct Step {
-        bool* open;
         TapTarget target;
         std::function<void(eng::Vec2 world)> start;
+        const DragItem* carried = nullptr;  ///< says for the target whether it is ready
+        bool ready() const { return carried ? carried->enabled : target.enabled; }
     };
     std::array<Step, 13> steps{};
 
@@ -139,5 +148,5 @@ private:
     bool gridWasVisible = true;
     bool lastPopUpWasVisible = false;
 
-    StoryFrame frame{this, 10};
+    StoryFrame frame{this, frameValues(10)};
 };

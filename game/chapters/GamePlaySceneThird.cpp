@@ -143,13 +143,13 @@ bool GamePlaySceneThird::onTouchBegan(eng::Touch& touch) {
     const Vec2 at = start.at;
     const Vec2 world = touch.getLocation();
     for (auto& ingredient : ingredients) ingredient.press(world);
-    if (pressed(woodButtonEnabled, woodStep, at)) addWood();
-    if (pressed(bowlButtonEnabled, bowlStep, at)) setBowl();
-    if (pressed(fireButtonEnabled, fireStep, at)) lightFire();
-    if (pressed(firstColorEnabled, firstColorStep, at)) pourFirstColor();
-    if (pressed(greenColorEnabled, secondColorStep, at)) pourGreenColor();
-    if (pressed(spoonEnabled, stirringStep, at)) stir();
-    if (pressed(bottleEnabled, pouringStep, at)) pourShampoo();
+    if (makingTargets[woodStep].take(at)) addWood();
+    if (makingTargets[bowlStep].take(at)) setBowl();
+    if (makingTargets[fireStep].take(at)) lightFire();
+    if (makingTargets[firstColorStep].take(at)) pourFirstColor();
+    if (makingTargets[secondColorStep].take(at)) pourGreenColor();
+    if (makingTargets[stirringStep].take(at)) stir();
+    if (makingTargets[pouringStep].take(at)) pourShampoo();
     return true;
 }
 
@@ -240,21 +240,15 @@ void GamePlaySceneThird::allIngredientsFound() {
              frame.timeline()->play("part2Come", false);
          }},
         {14.75, [this] {
-             woodButtonEnabled = true;
+             makingTargets[woodStep].enabled = true;
              panelTimeline->play("btn1Anim", true);
          }},
     });
 }
 
 // ---------------------------------------------------------------------------------
-// Making the shampoo: each press clears its flag; the step's delay later a completion
+// Making the shampoo: each press takes its step (it stops answering); the step's delay later a completion
 // burst runs and the next step is enabled with its hint.
-
-bool GamePlaySceneThird::pressed(bool& enabled, int step, Vec2 at) {
-    if (!enabled || !makingTargets[static_cast<std::size_t>(step)].hit(at)) return false;
-    enabled = false;
-    return true;
-}
 
 void GamePlaySceneThird::stepDoneAfter(int step, const std::function<void()>& first,
                                        const std::function<void()>& then) {
@@ -262,7 +256,7 @@ void GamePlaySceneThird::stepDoneAfter(int step, const std::function<void()>& fi
     scheduleFromNow(this, {{row.delay, [this, step, first, then] {
                                 if (first) first();
                                 frame.completionBurst();
-                                *makingFlags[static_cast<std::size_t>(step) + 1] = true;
+                                makingTargets[static_cast<std::size_t>(step) + 1].enabled = true;
                                 panelTimeline->play(kMakingSteps[static_cast<std::size_t>(step)].nextHint, true);
                                 if (then) then();
                             }}});

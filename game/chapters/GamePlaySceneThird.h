@@ -14,6 +14,7 @@
 #include "engine/actions/Timeline.h"
 #include "game/base/loadAd.h"
 #include "game/frame/DragItem.h"
+#include "game/chapters/ChapterList.h"
 #include "game/frame/StoryFrame.h"
 #include "game/frame/TapTarget.h"
 
@@ -44,7 +45,6 @@ private:
     void allIngredientsFound();
 
     // -- making the shampoo, in the order of the steps
-    bool pressed(bool& enabled, int step, eng::Vec2 at);
     /// The step's delay after its press: `first`, the completion burst, the next flag and
     /// hint, then `then`.
     void stepDoneAfter(int step, const std::function<void()>& first = {}, const std::function<void()>& then = {});
@@ -56,7 +56,7 @@ private:
     void stir();
     void pourShampoo();
 
-    StoryFrame frame{this, 3};
+    StoryFrame frame{this, frameValues(3)};
 
     // Looked up when the layer is made; children of the scene root (it owns them).
     eng::Node* root = nullptr;
@@ -79,18 +79,9 @@ private:
     /// One per ingredient: its `enabled` says ingredient N may be picked up
     /// (ingredientEnabled), its `dragging` that it is under the finger (draggingIngredient).
     std::array<DragItem, 8> ingredients;
-    /// Where each making step is pressed, in the order of the steps.
+    /// Where each making step is pressed, in the order of the steps, and whether it may
+    /// be pressed now (`enabled`, all off when the scene is made): `woodButtonEnabled`,
+    /// `bowlButtonEnabled`, `fireButtonEnabled`, `firstColorEnabled`,
+    /// `greenColorEnabled`, `spoonEnabled`, `bottleEnabled`.
     std::array<TapTarget, 7> makingTargets;
-
-    // What may be pressed now (all false when the scene is made).
-    bool woodButtonEnabled = false;
-    bool bowlButtonEnabled = false;
-    bool fireButtonEnabled = false;
-    bool firstColorEnabled = false;
-    bool greenColorEnabled = false;
-    bool spoonEnabled = false;
-    bool bottleEnabled = false;
-    /// The flag each making step sets when the step before it is done.
-    std::array<bool*, 7> makingFlags = {&woodButtonEnabled, &bowlButtonEnabled, &fireButtonEnabled,
-                                        &firstColorEnabled, &greenColorEnabled, &spoonEnabled, &bottleEnabled};
 };

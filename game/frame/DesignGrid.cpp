@@ -5,9 +5,9 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/io/SettingsStore.h"
-#include "game/app/SettingsKeys.h"
 #include "game/base/loadAd.h"
 #include "game/frame/TimedSteps.h"
+#include "game/settings/SettingsKeys.h"
 
 namespace act = eng::act;
 using eng::Vec2;

@@ -1,9 +1,8 @@
 #pragma once
 // What differs from one story scene to the next in the frame they share: physics,
-// where the HUD buttons sit, the chapter number written to "currScene", and whether
-// the next button speaks and the capture button answers.
-#include <array>
-
+// where the HUD buttons sit, the chapter number written to "currScene", whether the
+// next button speaks and the capture button answers, and how the chapter ends and
+// leaves. Each chapter's row is part of the chapter list (ChapterList).
 #include "engine/base/Geometry.h"
 
 struct FrameValues {
@@ -17,20 +16,15 @@ struct FrameValues {
     eng::Vec2 sound;
     int currScene;
     bool nextPlaysSelection;
+    /// Ends with the level-up popup (the story chapters).
+    bool levelUpEndsIt;
+    /// Free play: no physics, no entering step (everything is in place once made), no
+    /// sparkle, no touch gate on home, next or capture, next tested before home, and a
+    /// plain change of scene instead of the interstitial.
+    bool freePlay;
+    /// Home stops the chapter's own music and starts the menus' again.
+    bool homeRestartsMusic;
+    /// The capture is the chapter's last step: the snapshot screen follows, and its
+    /// replay starts this chapter again.
+    bool captureEndsIt;
 };
-
-inline constexpr std::array<FrameValues, 10> kFrameValues = {{
-    {1, true, {185, 97}, true, {185, 161}, false, {}, {185, 28}, 1, true},
-    {2, true, {920, 97}, true, {920, 161}, false, {}, {920, 28}, 2, false},
-    {3, true, {920, 77}, true, {920, 131}, false, {}, {920, 26}, 3, false},
-    {4, true, {920, 280}, true, {920, 340}, false, {}, {920, 220}, 4, true},
-    {5, true, {920, 280}, true, {920, 340}, true, {920, 400}, {920, 220}, 5, false},
-    {6, true, {920, 280}, true, {920, 340}, true, {920, 400}, {920, 220}, 6, false},
-    {7, true, {920, 97}, true, {920, 161}, true, {920, 220}, {920, 28}, 7, false},
-    {8, false, {920, 340}, true, {920, 280}, true, {920, 400}, {920, 220}, 8, true},
-    {9, false, {860, 28}, true, {920, 97}, true, {800, 28}, {920, 28}, 9, true},
-    {10, true, {920, 97}, false, {}, true, {920, 161}, {920, 28}, 0, false},
-}};
-
-/// The row of story scene n (1 … 10).
-inline constexpr const FrameValues& frameValues(int scene) { return kFrameValues[scene - 1]; }

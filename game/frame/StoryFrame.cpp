@@ -9,12 +9,10 @@
 #include "engine/io/TextureCache.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/ScreenCapture.h"
-#include "game/app/SettingsKeys.h"
 #include "game/base/loadAd.h"
-#include "game/promo/exitMenu.h"
-#include "game/screens/GamePlaySceneSelection.h"
-#include "game/screens/LevelUp.h"
-#include "game/screens/StoryRouter.h"
+#include "game/frame/StoryExits.h"
+#include "game/panels/exitMenu.h"
+#include "game/settings/SettingsKeys.h"
 
 namespace act = eng::act;
 using eng::Vec2;
@@ -29,7 +27,7 @@ static T* keepUntilEntry(std::shared_ptr<T> node, eng::NodePtr& pending) {
     return raw;
 }
 
-StoryFrame::StoryFrame(loadAd* layer, int scene) : layer_(layer), values_(frameValues(scene)) {}
+StoryFrame::StoryFrame(loadAd* layer, const FrameValues& values) : layer_(layer), values_(values) {}
 
 void StoryFrame::beginCreation() {
     eng::TextureCache::instance().removeAllTextures();
@@ -72,10 +70,10 @@ void StoryFrame::build(eng::PhysicsWorld* world, Handlers handlers) {
     root_ = keepUntilEntry(eng::CSLoader::createNode(mainFile), pendingRoot_);
     timeline_ = eng::CSLoader::createTimeline(mainFile);
 
-    if (plain()) buildStage();
+    if (values_.freePlay) buildStage();
 }
 
-// Scenes 8 and 9 have no entering step: everything is in place once they are made.
+// Free play has no entering step: everything is in place once they are made.
 void StoryFrame::buildStage() {
     placeButtons(2);
     layer_->loadInterAd(layer_, layer_, nullptr);
@@ -116,7 +114,7 @@ void StoryFrame::placeButtons(int z) {
 }
 
 void StoryFrame::enter() {
-    if (!plain()) {
+    if (!values_.freePlay) {
         placeButtons(1);
         layer_->loadInterAd(layer_, layer_, nullptr);
     }
@@ -155,7 +153,7 @@ void StoryFrame::leave(const std::function<eng::ScenePtr()>& make) {
     // The next screen registers its own listeners while it is made, so it is made
     // only once this screen's are gone.
     eng::EventDispatcher::instance().removeAllListeners();
-    if (plain())
+    if (values_.freePlay)
         layer_->runScene(make());
     else
         layer_->runWithInterScene(make());
@@ -169,27 +167,27 @@ StoryFrame::TouchStart StoryFrame::prologue(eng::Touch& touch, const std::functi
     auto homeHit = [&] { return home_->getParent() && home_->getBoundingBox().containsPoint(location); };
     auto nextHit = [&] { return next_ && next_->getParent() && next_->getBoundingBox().containsPoint(location); };
     auto pressHome = [&] {
-        if (!plain()) {
+        if (!values_.freePlay) {
             layer_->disableSceneTouch();
             layer_->stopAllActions();
         }
         layer_->stopAllEffect();
         layer_->playEffect("sounds/selection.mp3");
-        if (values_.scene == 10) {
+        if (values_.homeRestartsMusic) {
             layer_->stopbackGroundMusic();
             layer_->playbackGroundMusic("sounds/bg.mp3");
         }
-        leave(&GamePlaySceneSelection::createScene);
+        leave(&story_exits::map);
     };
     auto pressNext = [&] {
-        if (!plain()) layer_->disableSceneTouch();
+        if (!values_.freePlay) layer_->disableSceneTouch();
         layer_->stopAllEffect();
         if (values_.nextPlaysSelection) layer_->playEffect("sounds/selection.mp3");
-        leave([n = values_.scene + 1] { return createStoryScene(n); });
+        leave([n = values_.scene + 1] { return story_exits::chapter(n); });
     };
-    // Scenes 8 and 9 look at next before home.
+    // Free play looks at next before home.
     const TouchStart left{TouchStart::What::left, location};
-    if (plain() && nextHit()) {
+    if (values_.freePlay && nextHit()) {
         pressNext();
         return left;
     }
@@ -197,14 +195,14 @@ StoryFrame::TouchStart StoryFrame::prologue(eng::Touch& touch, const std::functi
         pressHome();
         return left;
     }
-    if (!plain() && nextHit()) {
+    if (!values_.freePlay && nextHit()) {
         pressNext();
         return left;
     }
     if (values_.hasCapture && capture_->getParent() && capture_->isVisible() &&
         capture_->getBoundingBox().containsPoint(location))
         capture();
-    if (!plain()) {
+    if (!values_.freePlay) {
         sparkle_->setPosition(location);
         sparkle_->resetSystem();
     }
@@ -212,15 +210,15 @@ StoryFrame::TouchStart StoryFrame::prologue(eng::Touch& touch, const std::functi
 }
 
 void StoryFrame::sparkleMoved(Vec2 location) {
-    if (!plain()) sparkle_->setPosition(location);
+    if (!values_.freePlay) sparkle_->setPosition(location);
 }
 
 void StoryFrame::sparkleEnded() {
-    if (!plain()) sparkle_->stopSystem();
+    if (!values_.freePlay) sparkle_->stopSystem();
 }
 
 void StoryFrame::capture() {
-    if (plain()) {
+    if (values_.freePlay) {
         capture_->setVisible(false);
     } else {
         layer_->disableSceneTouch();
@@ -234,10 +232,8 @@ void StoryFrame::capture() {
             if (!alive.alive()) return;  // the scene left before the picture was written
             if (captureHandler_)
                 captureHandler_(ok, path);
-            else if (values_.scene <= 7)
-                onScreenShot2(ok, path);
             else
-                onScreenShot(ok, path);
+                onScreenShot2(ok, path);
         },
         kCaptureFile);
 }
@@ -289,9 +285,5 @@ void StoryFrame::completionBurst() {
 }
 
 void StoryFrame::chapterEnd(int level) {
-    auto popup = LevelUp::createLevelUp(nullptr, layer_, level);
-    if (!popup) return;
-    LevelUp* p = popup.get();
-    layer_->addChild(popup, 20);
-    p->showLevel();
+    if (values_.levelUpEndsIt) story_exits::levelUp(layer_, level);
 }

@@ -28,15 +28,15 @@ public:
         std::function<void(eng::Touch&)> ended;  ///< also for cancelled touches
     };
 
-    StoryFrame(loadAd* layer, int scene);
+    StoryFrame(loadAd* layer, const FrameValues& values);
 
     // -- creation ---------------------------------------------------------------
     /// Empties the picture cache and writes "currScene". The scene writes its own keys next.
     void beginCreation();
     /// The world, the listeners, the HUD sprites, the sound button, the particle
     /// systems and the main node with its timeline from the scene's main file.
-    /// Scenes 8 and 9, which have no entering step, get everything placed here: HUD
-    /// and particles, the fade sprite, the exit panel and the running main node.
+    /// Free play, which has no entering step, gets everything placed here: HUD and
+    /// particles, the fade sprite, the exit panel and the running main node.
     void build(eng::PhysicsWorld* world, Handlers handlers);
     /// Handlers for a scene that has no activities of its own yet: the prologue and
     /// the sparkle only.
@@ -78,13 +78,13 @@ public:
     // -- shared effects -------------------------------------------------------------
     /// "sounds/completion.mp3" and a restart of the explosion.
     void completionBurst();
-    /// The level-up popup over the scene (scenes 1-7).
+    /// The level-up popup over the scene (the chapters it ends).
     void chapterEnd(int level);
 
     // -- capture ----------------------------------------------------------------------
     void onScreenShot2(bool succeeded, const std::string& path);
     void onScreenShot(bool succeeded, const std::string& path);
-    /// Scene 10 does something else with its capture.
+    /// A chapter its capture ends does something else with it.
     void setCaptureHandler(std::function<void(bool, const std::string&)> h) { captureHandler_ = std::move(h); }
     /// Called just before capturing (scene 10 hides its overlays).
     void setBeforeCapture(std::function<void()> h) { beforeCapture_ = std::move(h); }
@@ -107,7 +107,6 @@ public:
     int expressionNumber() const { return expression_; }
 
 private:
-    bool plain() const { return !values_.physics; }  // scenes 8 and 9
     void buildStage();
     void addFadeAndExitPanel();
     void placeButtons(int z);

@@ -5,9 +5,9 @@
 #include "engine/io/CSLoader.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/Director.h"
-#include "game/app/SettingsKeys.h"
 #include "game/promo/ExitFeed.h"
 #include "game/promo/StoreLink.h"
+#include "game/settings/SettingsKeys.h"
 
 namespace {
 

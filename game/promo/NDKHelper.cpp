@@ -10,10 +10,10 @@
 #include "engine/base/Trace.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/Director.h"
-#include "game/app/SettingsKeys.h"
 #include "game/promo/BannerSqueeze.h"
 #include "game/promo/NDKHelperJni.h"
 #include "game/promo/NDKJson.h"
+#include "game/settings/SettingsKeys.h"
 
 NDKValue NDKValue::text(std::string s) {
     NDKValue v;

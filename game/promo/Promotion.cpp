@@ -6,8 +6,8 @@
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/SettingsStore.h"
-#include "game/app/SettingsKeys.h"
 #include "game/promo/PromoLinks.h"
+#include "game/settings/SettingsKeys.h"
 
 namespace {
 

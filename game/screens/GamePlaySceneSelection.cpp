@@ -10,9 +10,10 @@
 #include "engine/io/SettingsStore.h"
 #include "engine/io/TextureCache.h"
 #include "engine/nodes/Button.h"
-#include "game/app/SettingsKeys.h"
-#include "game/screens/StoryRouter.h"
+#include "game/chapters/ChapterList.h"
 #include "game/screens/MainMenu.h"
+#include "game/screens/StoryRouter.h"
+#include "game/settings/SettingsKeys.h"
 
 namespace act = eng::act;
 
@@ -121,16 +122,17 @@ bool GamePlaySceneSelection::init() {
     touchBurst->setDuration(-1);
     touchBurst->stopSystem();
 
-    for (int i = 0; i < kChapters; ++i) {
-        const std::string name = "Button_" + std::to_string(i);
+    for (const ChapterRow& row : chapterList()) {
+        const std::string name = row.mapButton;
         auto* button = dynamic_cast<eng::Button*>(bg->getChildByName(name));
         if (!button) {
             // That chapter cannot be chosen from the map; the others still can.
             eng::Trace::instance().missing("node", "selection.csb:bg/" + name);
             continue;
         }
-        button->addTouchEventListener(
-            [this, i](eng::Node* sender, eng::Button::TouchEventType) { chapterButton(i, sender); });
+        button->addTouchEventListener([this, n = row.number](eng::Node* sender, eng::Button::TouchEventType) {
+            chapterButton(n, sender);
+        });
     }
 
     auto panel = exitMenu::createExitMenu(buttonMenu, this);
@@ -157,8 +159,8 @@ void GamePlaySceneSelection::onEnterTransitionDidFinish() {
     }));
 }
 
-void GamePlaySceneSelection::chapterButton(int i, eng::Node* button) {
-    chosenChapter = i;
+void GamePlaySceneSelection::chapterButton(int n, eng::Node* button) {
+    chosenChapter = n;
     if (chapterChosen || !isSceneTouchEnable()) return;
     eng::log("touch is working");
     chapterChosen = true;
@@ -172,7 +174,7 @@ void GamePlaySceneSelection::chapterButton(int i, eng::Node* button) {
 
     eng::EventDispatcher::instance().removeAllListeners();
     bg->child(nextChapterMarker())->setVisible(false);
-    runScene(createStoryScene(i + 1));
+    runScene(createStoryScene(n));
 }
 
 void GamePlaySceneSelection::eventHandler(eng::Node* sender) {

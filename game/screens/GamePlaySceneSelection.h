@@ -1,5 +1,5 @@
 #pragma once
-// The map of the ten chapters. Every chapter can be started at any time; a pointing
+// The map of the chapters, a button each (the chapter list names them). Every chapter can be started at any time; a pointing
 // hand marks the one after the last story scene entered. Squirrels, butterflies, a
 // plant, a cloud and two flocks of pigeons keep the map alive.
 #include <array>
@@ -9,12 +9,10 @@
 #include "engine/nodes/MenuItemImage.h"
 #include "engine/particles/ParticleSystem.h"
 #include "game/base/loadAd.h"
-#include "game/promo/exitMenu.h"
+#include "game/panels/exitMenu.h"
 
 class GamePlaySceneSelection : public loadAd {
 public:
-    static constexpr int kChapters = 10;
-
     static eng::ScenePtr createScene();
     bool init() override;
     void onEnterTransitionDidFinish() override;
@@ -30,7 +28,7 @@ public:
     eng::MenuItemImage* homeButton() const { return homeItem; }
 
 private:
-    void chapterButton(int i, eng::Node* button);
+    void chapterButton(int n, eng::Node* button);  ///< chapter n was chosen
 
     // Nodes of this layer's tree, alive as long as it is.
     eng::MenuItemImage* homeItem = nullptr;

@@ -5,8 +5,16 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/TextureCache.h"
 #include "engine/platform/Director.h"
+#include "game/chapters/ChapterList.h"
 #include "game/screens/StoryRouter.h"
 #include "game/screens/MainMenu.h"
+
+// The replay starts again the chapter whose capture brought this screen.
+static int chapterItsCaptureEnds() {
+    for (const ChapterRow& row : chapterList())
+        if (row.frame.captureEndsIt) return row.number;
+    return 0;
+}
 
 eng::ScenePtr GamePlaySceneSnapShot::createScene() { return makeScene<GamePlaySceneSnapShot>(); }
 
@@ -65,6 +73,6 @@ void GamePlaySceneSnapShot::eventHandler(eng::Node* sender) {
     } else if (sender == replayItem) {
         replayItem->setEnabled(false);
         eng::EventDispatcher::instance().removeAllListeners();
-        runScene(createStoryScene(10));
+        runScene(createStoryScene(chapterItsCaptureEnds()));
     }
 }

@@ -5,7 +5,7 @@
 #include "engine/nodes/MenuItemImage.h"
 #include "engine/nodes/Sprite.h"
 #include "game/base/loadAd.h"
-#include "game/promo/exitMenu.h"
+#include "game/panels/exitMenu.h"
 
 class GamePlaySceneSnapShot : public loadAd {
 public:

@@ -11,9 +11,9 @@
 #include "engine/io/TextureCache.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
-#include "game/app/SettingsKeys.h"
 #include "game/promo/NDKHelper.h"
 #include "game/screens/GamePlaySceneSelection.h"
+#include "game/settings/SettingsKeys.h"
 
 namespace act = eng::act;
 using eng::Vec2;

@@ -7,11 +7,11 @@
 
 #include "engine/actions/Timeline.h"
 #include "engine/events/Touch.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/nodes/Sprite.h"
 #include "game/base/loadAd.h"
-#include "game/promo/mainAd.h"
+#include "game/panels/mainAd.h"
 
 class MainMenu : public loadAd {
 public:

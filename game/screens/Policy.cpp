@@ -3,8 +3,8 @@
 #include "engine/actions/Actions.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/io/TextureCache.h"
-#include "game/app/SettingsKeys.h"
 #include "game/screens/Splash.h"
+#include "game/settings/SettingsKeys.h"
 
 namespace act = eng::act;
 

@@ -7,9 +7,9 @@
 #include "engine/io/SettingsStore.h"
 #include "engine/io/TextureCache.h"
 #include "engine/io/WebClient.h"
-#include "game/app/SettingsKeys.h"
 #include "game/promo/Promotion.h"
 #include "game/screens/MainMenu.h"
+#include "game/settings/SettingsKeys.h"
 
 namespace act = eng::act;
 

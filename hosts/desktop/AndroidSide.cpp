@@ -12,12 +12,12 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
+#include "engine/text/BitmapFont.h"
 #include "game/promo/NDKHelper.h"
-#include "tools/assetgen/BitmapFont.h"
 
 namespace {
 
-using assetgen::BitmapFont;
+using eng::BitmapFont;
 
 // Game time is a whole number of frames; this only absorbs rounding in the sums.
 constexpr double kSlack = 1e-6;
@@ -50,23 +50,12 @@ void label(SDL_Renderer* r, std::string_view text, const SDL_Rect& box, SDL_Colo
     const BitmapFont::Layout layout = BitmapFont::fit(text, box.w, box.h);
     const int s = layout.scale;
     SDL_SetRenderDrawColor(r, ink.r, ink.g, ink.b, ink.a);
-    int y = box.y + (box.h - layout.height) / 2;
-    for (const std::string& line : layout.lines) {
-        const int lineWidth = (static_cast<int>(line.size()) * BitmapFont::kAdvance - 1) * s;
-        const int x = box.x + (box.w - lineWidth) / 2;
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            const std::uint8_t* rows = BitmapFont::glyph(line[i]);
-            if (!rows) continue;
-            const int gx = x + static_cast<int>(i) * BitmapFont::kAdvance * s;
-            for (int row = 0; row < BitmapFont::kGlyphHeight; ++row)
-                for (int col = 0; col < BitmapFont::kGlyphWidth; ++col)
-                    if (rows[row] & (1u << (4 - col))) {
-                        const SDL_Rect dot{gx + col * s, y + row * s, s, s};
-                        SDL_RenderFillRect(r, &dot);
-                    }
-        }
-        y += (BitmapFont::kGlyphHeight + BitmapFont::kLineGap) * s;
-    }
+    BitmapFont::eachDot(
+        layout, box.y + (box.h - layout.height) / 2, [&](int lineWidth) { return box.x + (box.w - lineWidth) / 2; },
+        [&](int x, int y) {
+            const SDL_Rect dot{x, y, s, s};
+            SDL_RenderFillRect(r, &dot);
+        });
 }
 
 }  // namespace

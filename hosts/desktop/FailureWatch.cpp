@@ -89,7 +89,7 @@ void FailureWatch::touched(bool down, double now) {
     if (down) ++presses_;
 }
 
-void FailureWatch::frame(double now) {
+void FailureWatch::frame(double now, std::int64_t pictureBytes) {
     now_ = now;
     if (pending_ && now - pendingSince_ > kEnterLimit)
         fail("never-entered", "the change to " + pendingName_ + " asked at " + seconds(pendingSince_) +
@@ -99,13 +99,16 @@ void FailureWatch::frame(double now) {
                           std::to_string(backKeys_) + " back keys since " + seconds(answeredAt_));
     if (now >= nextSample_) {
         nextSample_ = now + kSampleEvery;
-        if (!kAllocatorHoldsMemory) sample(now, residentBytes());
+        if (!kAllocatorHoldsMemory) sample(now, residentBytes(), pictureBytes);
     }
 }
 
-void FailureWatch::sample(double now, std::int64_t bytes) {
+void FailureWatch::sample(double now, std::int64_t bytes, std::int64_t pictureBytes) {
     now_ = now;
     if (bytes <= 0) return;
+    // Pictures kept across screens fill their budget as the run sees more screens, and
+    // stop there: a cache filling up is not memory that keeps growing.
+    bytes -= std::min(pictureBytes, bytes);
     samples_.push_back(bytes);
     if (samples_.size() >= kMaxSamples) {
         // Halve the count, each pair kept as its larger one: a peak is never lost.

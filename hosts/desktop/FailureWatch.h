@@ -12,8 +12,10 @@
 //                  the back key, so presses alone elsewhere do not make it stuck.
 //   memory         resident memory that keeps rising: the mean of each quarter of the
 //                  samples well above the one before (one rise, a screen loading
-//                  what it keeps, is not growth); not judged under AddressSanitizer,
-//                  whose allocator keeps freed memory back
+//                  what it keeps, is not growth), less the decoded pictures held,
+//                  which their budget bounds and which fill it as screens are seen;
+//                  not judged under AddressSanitizer, whose allocator keeps freed
+//                  memory back
 //   relaunch       after a quit, the game did not start again as a player's launch
 //                  does (the host says so, see Relaunch.h)
 //   lost-settings  the settings store lost or changed a key across a relaunch
@@ -46,12 +48,14 @@ public:
     void touched(bool down, double now);
     /// The back key reached the game at game time `now`.
     void backKey(double now);
-    /// Once a frame, after the frame has stepped; `now` in game seconds.
-    void frame(double now);
+    /// Once a frame, after the frame has stepped; `now` in game seconds, `pictureBytes`
+    /// the decoded pictures held now.
+    void frame(double now, std::int64_t pictureBytes = 0);
     /// Resident memory in bytes as the system counts it (0 where it cannot say).
     static std::int64_t residentBytes();
-    /// A memory sample taken by hand (tests; the watch takes its own in `frame`).
-    void sample(double now, std::int64_t bytes);
+    /// A memory sample taken by hand (tests; the watch takes its own in `frame`): the
+    /// resident bytes, of which `pictureBytes` are decoded pictures.
+    void sample(double now, std::int64_t bytes, std::int64_t pictureBytes = 0);
 
     /// A fault the host found itself (a relaunch's), at game time `now`.
     void fault(double now, std::string kind, std::string detail);

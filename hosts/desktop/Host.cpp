@@ -31,18 +31,21 @@
 #include "game/promo/PromoLinks.h"
 #include "game/promo/Promotion.h"
 #include "hosts/desktop/AndroidSide.h"
-#include "hosts/desktop/AtomicFile.h"
+#include "hosts/sdl/AtomicFile.h"
+#include "hosts/desktop/AudioOut.h"
 #include "hosts/desktop/FailureWatch.h"
-#include "hosts/desktop/FrameWriter.h"
-#include "hosts/desktop/HostCapture.h"
+#include "hosts/sdl/FrameWriter.h"
+#include "hosts/sdl/HostCapture.h"
 #include "hosts/desktop/InputRecorder.h"
-#include "hosts/desktop/MixerAudio.h"
+#include "hosts/sdl/MixerAudio.h"
 #include "hosts/desktop/Monkey.h"
 #include "hosts/desktop/OffscreenCanvas.h"
 #include "hosts/desktop/PlayTally.h"
 #include "hosts/desktop/Relaunch.h"
-#include "hosts/desktop/Renderer.h"
+#include "hosts/sdl/Renderer.h"
 #include "hosts/desktop/ScriptPlayer.h"
+#include "hosts/sdl/SdlFileReader.h"
+#include "hosts/sdl/SdlLog.h"
 #include "hosts/desktop/TraceEventsFile.h"
 #ifdef BRAIDORA_INSPECTOR
 #include "hosts/desktop/inspector/Inspector.h"
@@ -65,10 +68,29 @@ std::string gameDataNextToProgram() {
     return (exe.parent_path() / ".." / "assets").lexically_normal().string();
 }
 
+// The app's private storage: SDL's preference folder, made if missing (on the desktop
+// $XDG_DATA_HOME/braidora or ~/.local/share/braidora, on a phone the app's internal
+// storage). Where SDL cannot make it, the same place by hand, for the log line.
 std::string userDataFolder() {
+    if (char* pref = SDL_GetPrefPath("", "braidora")) {
+        std::string dir = pref;
+        SDL_free(pref);
+        return dir;
+    }
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/braidora";
     if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/braidora";
     return "braidora-data";
+}
+
+// The store links ("market://details?id=..."): a phone's system opens them in its
+// store app; here, window and headless alike, nothing opens, so no run ever starts a
+// browser (the trace records the address either way).
+void openStoreLink(const std::string& url) {
+#ifdef __ANDROID__
+    if (SDL_OpenURL(url.c_str()) != 0) eng::log("url %s cannot be opened (%s)", url.c_str(), SDL_GetError());
+#else
+    eng::log("url %s is not opened here", url.c_str());
+#endif
 }
 
 }  // namespace
@@ -85,7 +107,8 @@ int Host::run() {
 }
 
 bool Host::writableFolder() {
-    std::string dir = options_.writable.empty() ? userDataFolder() : options_.writable;
+    const bool named = !options_.writable.empty();
+    std::string dir = named ? options_.writable : userDataFolder();
     std::error_code ec;
     // The game hands paths below this folder to lookups that take a relative path as
     // one inside the game data; made absolute, a capture is found where it was written.
@@ -94,25 +117,30 @@ bool Host::writableFolder() {
     if (ec) eng::log("writable folder %s cannot be made (%s)", dir.c_str(), ec.message().c_str());
     auto& files = eng::FileUtils::instance();
     files.setWritablePath(dir);
-    // On a phone the game plays on with its settings in memory (the store's log line
-    // says so); here the player named the folder, and would lose every setting of
-    // every run without noticing.
-    if (!eng::SettingsStore::instance().open(files.writablePath() + "settings.db")) {
-        std::fprintf(stderr, "the settings cannot be kept in the writable folder %s: the store does not open there\n",
-                     dir.c_str());
-        return false;
+    if (eng::SettingsStore::instance().open(files.writablePath() + "settings.db")) return true;
+    // In the app's own storage, as on a phone, the game plays on with its settings in
+    // memory for the session (the store's log line says so too); a folder the player
+    // named is one they expect to find the settings in, and every run would lose them
+    // without their noticing.
+    if (!named) {
+        eng::log("the app's storage %s cannot be written: settings are kept in memory for this session",
+                 dir.c_str());
+        return true;
     }
-    return true;
+    std::fprintf(stderr, "the settings cannot be kept in the writable folder %s: the store does not open there\n",
+                 dir.c_str());
+    return false;
 }
 
 int Host::launch() {
 #if defined(__GLIBC__)
-    // Atlas pages (up to 16 MiB decoded) come and go with the screens. Left to itself
+    // Atlas pages (up to 4 MiB decoded) come and go as the picture cache makes room. Left to itself
     // glibc raises its mapping threshold to the largest block freed, after which such
     // blocks come from the heap and stay resident between screens, more or less of
     // them by chance; at a fixed threshold each one is handed back as it goes.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
+    SdlLog::install();
     // Shutdown writes the lookups file once launch has found it may be written.
     const std::string lookups = std::exchange(options_.lookups, std::string());
     // Everything that can be wrong with the command line is found before the game
@@ -138,7 +166,8 @@ int Host::launch() {
     // No output may replace the very script being played.
     using Output = std::pair<const char*, const std::string*>;
     for (auto [option, path] : {Output{"--trace", &options_.trace}, Output{"--trace-events", &options_.traceEvents},
-                                Output{"--record", &options_.record}, Output{"--lookups", &lookups}}) {
+                                Output{"--record", &options_.record}, Output{"--lookups", &lookups},
+                                Output{"--audio-out", &options_.audioOut}}) {
         std::error_code same;
         if (!path->empty() && !options_.script.empty() && fs::equivalent(*path, options_.script, same)) {
             std::fprintf(stderr, "%s %s is the script being played\n", option, path->c_str());
@@ -184,7 +213,9 @@ int Host::launch() {
             std::fprintf(stderr, "recording %s cannot be written: %s\n", options_.record.c_str(), why.c_str());
             return 2;
         }
-        input_.setRecorder(recorder_.get());
+        input_.setWatcher([this](const InputEvent& e) {
+            recorder_->record(e, eng::Clock::frame(), eng::Director::instance().getDrawnScene());
+        });
     }
 
     if (!lookups.empty()) {
@@ -201,30 +232,30 @@ int Host::launch() {
     }
 
     if (!writableFolder()) return 2;
-    eng::FileUtils::instance().setDefaultRoot(options_.assets.empty() ? gameDataNextToProgram() : options_.assets);
+    // Read as a phone reads its APK: through SDL's file access, from the build's index.
+    eng::FileUtils::instance().setReader(std::make_unique<SdlFileReader>());
+    eng::FileUtils::instance().indexGameData(options_.assets.empty() ? gameDataNextToProgram() : options_.assets);
     // Fixed by default in both modes, so a run in the window repeats a headless one.
     srand48(options_.seed);
     eng::GLView::setDefaultFrameSize({static_cast<float>(options_.width), static_cast<float>(options_.height)});
 
-    SDL_Renderer* target = nullptr;
     if (options_.headless) {
-        // Nothing here may need a display: GL ES draws into EGL surfaces in memory.
-        std::string why;
-        const RenderPath path = options_.renderer.value_or(headlessDefaultPath());
-        offscreen_ = std::make_unique<OffscreenCanvas>();
-        if (!offscreen_->create(options_.width, options_.height, path, why)) {
-            if (options_.renderer) {
-                std::fprintf(stderr, "cannot draw with %s: %s\n", renderPathName(path), why.c_str());
-                return 1;
+        // The frame is made when the first one must be drawn (drawing()): a GL ES
+        // context costs a launch several times what all the rest does, and many runs
+        // (random play, runs without shots) never draw one. SDL's software frame costs
+        // nothing and stays where it was, so a run asked to draw with it is told at
+        // once if it cannot.
+        if (options_.renderer == RenderPath::software && !drawing()) return 1;
+        if (!options_.audioOut.empty()) {
+            std::string why;
+            std::unique_ptr<MixerAudio> mixer;
+            audioOut_ = AudioOut::open(options_.audioOut, mixer, why);
+            if (!audioOut_) {
+                std::fprintf(stderr, "audio out %s cannot be made: %s\n", options_.audioOut.c_str(), why.c_str());
+                return 2;
             }
-            eng::log("drawing with software: %s", why.c_str());
-            offscreen_ = std::make_unique<OffscreenCanvas>();
-            if (!offscreen_->create(options_.width, options_.height, RenderPath::software, why)) {
-                std::fprintf(stderr, "cannot make an offscreen frame: %s\n", why.c_str());
-                return 1;
-            }
+            eng::Audio::instance().setBackend(std::move(mixer));
         }
-        target = offscreen_->renderer();
     } else {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             std::fprintf(stderr, "cannot open a window (%s); try --headless\n", SDL_GetError());
@@ -237,19 +268,17 @@ int Host::launch() {
             std::fprintf(stderr, "cannot open a window (%s); try --headless\n", SDL_GetError());
             return 1;
         }
-        target = windowRenderer_;
-        eng::Audio::instance().setBackend(MixerAudio::open());
+        makeRenderer(windowRenderer_);
+        std::unique_ptr<MixerAudio> mixer = MixerAudio::open();
+        mixer_ = mixer.get();
+        eng::Audio::instance().setBackend(std::move(mixer));
 #ifdef BRAIDORA_INSPECTOR
         inspector_ = std::make_unique<Inspector>();
 #endif
     }
-    renderer_ = std::make_unique<Renderer>(target);
-    renderer_->useAtlases(eng::FileUtils::instance().defaultRoot());
-    renderer_->setOverlay([this](SDL_Renderer* r, int w, int h) {
-        if (hooks_.overlay) hooks_.overlay(r, w, h);
-    });
 
     installAndroidSide();
+    setUpPlatform();
     // Web replies and downloads are polled by the engine's frame loop; only where
     // they come from is the host's to say.
     if (!options_.promoServer.empty()) PromoLinks::pointAt(options_.promoServer);
@@ -261,7 +290,7 @@ int Host::launch() {
     auto capture = std::make_unique<HostCapture>();
     capture_ = capture.get();
     eng::ScreenCapture::instance().setBackend(std::move(capture));
-    eng::Application::setUrlOpener([](const std::string& url) { eng::log("url %s is not opened here", url.c_str()); });
+    eng::Application::setUrlOpener(&openStoreLink);
 
     if (int status = setUpPlay(); status != 0) return status;
 
@@ -349,7 +378,7 @@ bool Host::relaunchGame() {
 
 bool Host::watched() {
     if (!watch_) return true;
-    watch_->frame(eng::Clock::now());
+    watch_->frame(eng::Clock::now(), renderer_ ? static_cast<std::int64_t>(renderer_->pictureBytes()) : 0);
     if (!watch_->failed()) return true;
     const std::string who = options_.monkey          ? "seed " + std::to_string(*options_.monkey)
                             : options_.script.empty() ? std::string("launch")
@@ -371,7 +400,83 @@ void Host::installAndroidSide() {
     hooks_.tick = [side] { side->tick(); };
     hooks_.overlay = [side](SDL_Renderer* r, int w, int h) { side->draw(r, w, h); };
     hooks_.pointer = [side](int x, int y, int w, int h) { return side->press(x, y, w, h); };
-    hooks_.input = [this](const InputEvent& e) { input_.deliver(e); };
+    // Away, a script's touches wait as the window's do, and reach the game once it runs.
+    hooks_.input = [this](const InputEvent& e) {
+        if (lifecycle_.away())
+            input_.queue(e);
+        else
+            input_.deliver(e);
+    };
+}
+
+void Host::setUpPlatform() {
+    lifecycle_.setHooks({
+        .sound = [this](bool paused) { if (mixer_) mixer_->pauseDevice(paused); },
+        .lowMemory = [this] { if (renderer_) renderer_->dropUnshown(); },
+        .deviceReset = [this] { if (renderer_) renderer_->remakeTextures(); },
+        .resized =
+            [this](int w, int h) {
+                // The window's event speaks of its size; the picture is laid out in its pixels.
+                if (windowRenderer_) SDL_GetRendererOutputSize(windowRenderer_, &w, &h);
+                if (auto* view = eng::Director::instance().getOpenGLView())
+                    view->setFrameSize({static_cast<float>(w), static_cast<float>(h)});
+            },
+        .cameBack =
+            [this] {
+                if (pacer_) pacer_->restart(SDL_GetPerformanceCounter());
+                owedSteps_ = 0;
+            },
+    });
+    platform_ = std::make_unique<PlatformEvents>(input_, lifecycle_, [this] { return wallSeconds(); });
+    // A script's phone events go the way the window's do; `foreground` says how long it was away.
+    hooks_.platform = [this](const SDL_Event& e, double away) {
+        scriptAway_ += away;
+        platform_->handle(e);
+        // Random play's record must hold them to play the run again.
+        recordPlatform(e);
+    };
+}
+
+void Host::recordPlatform(const SDL_Event& e) {
+    if (!recorder_) return;
+    const std::uint64_t frame = eng::Clock::frame();
+    char line[64] = "";
+    switch (e.type) {
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            // The phone says both; the script needs it once.
+            if (recordedAway_) return;
+            recordedAway_ = true;
+            awayFrom_ = wallSeconds();
+            std::snprintf(line, sizeof line, "background");
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+        case SDL_APP_DIDENTERFOREGROUND:
+            if (!recordedAway_) return;
+            recordedAway_ = false;
+            std::snprintf(line, sizeof line, "foreground %.3f", std::max(0.0, wallSeconds() - awayFrom_));
+            break;
+        case SDL_APP_LOWMEMORY:
+            std::snprintf(line, sizeof line, "low-memory");
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+        case SDL_RENDER_TARGETS_RESET:
+            std::snprintf(line, sizeof line, "device-reset");
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                std::snprintf(line, sizeof line, "display %d %d", std::max(1, e.window.data1),
+                              std::max(1, e.window.data2));
+            break;
+        default:
+            break;  // fingers and the back key came through the input
+    }
+    if (*line) recorder_->recordPlatform(line, frame);
+}
+
+double Host::wallSeconds() const {
+    if (window_) return static_cast<double>(SDL_GetTicks64()) / 1000;
+    return eng::Clock::now() + scriptAway_;
 }
 
 std::string Host::recordingHeader() const {
@@ -430,9 +535,7 @@ int Host::loop() {
     // run again anyway, every five, as each save costs the file system a flush.
     const std::int64_t saveEvery = options_.monkey ? 150 : 30;
 
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    const Uint64 period = frequency / 30;
-    Uint64 due = SDL_GetPerformanceCounter() + period;
+    if (window_) pacer_ = std::make_unique<FramePacer>(SDL_GetPerformanceFrequency(), SDL_GetPerformanceCounter());
 
     // `frame` counts the game's frames: a frame the inspector holds back is not one.
     for (std::int64_t frame = 0; limit < 0 || frame < limit;) {
@@ -447,12 +550,14 @@ int Host::loop() {
         if (window_ && !pumpWindow()) break;
         // Paused by the inspector, the game takes no frame: no input, no script, no step.
         if (!gameRuns()) {
-            present(due, period, frequency);
+            present();
             continue;
         }
-        input_.deliverNext();
+        // Away, touches and keys wait for the game to run again.
+        if (!lifecycle_.away()) input_.deliverNext();
         if (player_) {
             auto status = player_->feed();
+            if (noFrame_) return 1;  // a shot found no frame to draw on: said already
             if (status == ScriptPlayer::Status::Failed) {
                 std::fprintf(stderr, "%s\n", player_->error().c_str());
                 return 3;
@@ -460,6 +565,8 @@ int Host::loop() {
             // Watched with a length, a script that has ended leaves the game to run on:
             // a fault may show only after the last touch.
             if (status == ScriptPlayer::Status::Finished && !(watch_ && options_.seconds)) break;
+            // A script that ends away would wait for ever for a game that takes no step.
+            if (status == ScriptPlayer::Status::Finished && lifecycle_.away()) break;
         }
         if (hooks_.tick) hooks_.tick();
         // Headless, game time waits for the network: a reply comes the frame after its
@@ -467,6 +574,10 @@ int Host::loop() {
         if (!window_ && director.isAnimating() && director.holdForTransfers(kLongestNetworkHold))
             std::fprintf(stderr, "a transfer still runs after %g s; the game goes on without it\n",
                          kLongestNetworkHold);
+        // The frame that ends here began with the last step: what it, the input, the
+        // script and the Android side have started since (all at this frame's time) is
+        // its sound. Launch's sounds are frame 0's.
+        if (audioOut_) audioOut_->mixThrough(eng::Clock::frame());
         if (director.isAnimating()) director.step();
         trace_.flush();
         if (traceEvents_) traceEvents_->update();
@@ -479,12 +590,18 @@ int Host::loop() {
         if (tally_) tally_->frame(eng::Clock::now(), stderr);
 
         if (window_) {
-            present(due, period, frequency);
+            // After a stall the steps owed are taken one after another, drawn once.
+            if (owedSteps_ > 0)
+                --owedSteps_;
+            else
+                present();
         } else if (capture_->hasPending()) {
+            if (!drawing()) return 1;
             renderer_->drawFrame();
-            capture_->deliver(offscreen_->renderer());
+            capture_->deliver(renderer_->target());
         }
-        ++frame;
+        // --seconds is game time: a script's lines played while away take none.
+        if (!lifecycle_.away() || !player_) ++frame;
     }
     played();
     return 0;
@@ -535,7 +652,7 @@ bool Host::gameRuns() {
     return true;
 }
 
-void Host::present(Uint64& due, Uint64 period, Uint64 frequency) {
+void Host::present() {
     renderer_->drawFrame();
     if (capture_->hasPending()) capture_->deliver(windowRenderer_);
     renderer_->drawOverlay();
@@ -547,19 +664,69 @@ void Host::present(Uint64& due, Uint64 period, Uint64 frequency) {
     }
 #endif
     SDL_RenderPresent(windowRenderer_);
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (now < due) SDL_Delay(static_cast<Uint32>((due - now) * 1000 / frequency));
-    due += period;
-    // After a long stall (a debugger, a suspended laptop) do not race to catch up.
-    if (now > due + 5 * period) due = now + period;
+    // Away (minimised) the window waits for its events rather than spin.
+    if (lifecycle_.away()) {
+        SDL_WaitEventTimeout(nullptr, 100);
+        return;
+    }
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    for (;;) {
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (const int due = pacer_->stepsDue(now); due > 0) {
+            owedSteps_ = due - 1;
+            return;
+        }
+        SDL_Delay(static_cast<Uint32>(pacer_->untilNext(now) * 1000 / frequency));
+    }
+}
+
+void Host::makeRenderer(SDL_Renderer* target) {
+    renderer_ = std::make_unique<Renderer>(target);
+    renderer_->useAtlases(eng::FileUtils::instance().defaultRoot());
+    renderer_->setOverlay([this](SDL_Renderer* r, int w, int h) {
+        if (hooks_.overlay) hooks_.overlay(r, w, h);
+    });
+}
+
+Renderer* Host::drawing() {
+    if (renderer_ || noFrame_) return renderer_.get();
+    // Nothing here may need a display: GL ES draws into EGL surfaces in memory.
+    std::string why;
+    const RenderPath path = options_.renderer.value_or(headlessDefaultPath());
+    offscreen_ = std::make_unique<OffscreenCanvas>();
+    if (!offscreen_->create(options_.width, options_.height, path, why)) {
+        offscreen_.reset();
+        if (options_.renderer) {
+            std::fprintf(stderr, "cannot draw with %s: %s\n", renderPathName(path), why.c_str());
+            noFrame_ = true;
+            return nullptr;
+        }
+        eng::log("drawing with software: %s", why.c_str());
+        offscreen_ = std::make_unique<OffscreenCanvas>();
+        if (!offscreen_->create(options_.width, options_.height, RenderPath::software, why)) {
+            std::fprintf(stderr, "cannot make an offscreen frame: %s\n", why.c_str());
+            offscreen_.reset();
+            noFrame_ = true;
+            return nullptr;
+        }
+    }
+    makeRenderer(offscreen_->renderer());
+    return renderer_.get();
 }
 
 bool Host::shoot(const std::string& file, std::string& why) {
     std::error_code ec;
     if (auto parent = fs::path(file).parent_path(); !parent.empty()) fs::create_directories(parent, ec);
+    if (!drawing()) {
+        why = "there is no frame to draw on";
+        return false;
+    }
     renderer_->drawFrame();
     renderer_->drawOverlay();
-    return FrameWriter::write(renderer_->target(), file, why);
+    // A shot is a test's picture, read once the run is over: the rename keeps it whole
+    // if the run dies, and waiting for the disk as well would make it cost more than
+    // the frame it shows.
+    return FrameWriter::write(renderer_->target(), file, why, AtomicFile::Sync::None);
 }
 
 eng::Vec2 Host::designPoint(int x, int y) const {
@@ -572,6 +739,15 @@ eng::Vec2 Host::designPoint(int x, int y) const {
 bool Host::pumpWindow() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        // Fingers on a touch screen, the back key and the app's life go the phone's way.
+        if (platform_->handle(e)) {
+            recordPlatform(e);
+            continue;
+        }
+        // SDL's mouse made of a finger: the finger itself has been taken above.
+        if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.which == SDL_TOUCH_MOUSEID)
+            continue;
+        if (e.type == SDL_MOUSEMOTION && e.motion.which == SDL_TOUCH_MOUSEID) continue;
         switch (e.type) {
             case SDL_QUIT:
                 return false;
@@ -609,7 +785,8 @@ bool Host::pumpWindow() {
                 break;
 #endif
             case SDL_KEYUP:
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                // Escape is the desktop's back key (a phone's comes above).
+                if (e.key.keysym.sym == SDLK_ESCAPE)
                     input_.queue({InputEvent::Kind::Back, {}, false});
                 else if (e.key.keysym.sym == SDLK_BACKSPACE)
                     input_.queue({InputEvent::Kind::Backspace, {}, false});
@@ -624,23 +801,23 @@ bool Host::pumpWindow() {
                             input_.queue({InputEvent::Kind::Cancel, lastTouch_, pressTaken_});
                         }
                         break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                        int w = 0, h = 0;
-                        SDL_GetRendererOutputSize(windowRenderer_, &w, &h);
-                        if (auto* view = eng::Director::instance().getOpenGLView())
-                            view->setFrameSize({static_cast<float>(w), static_cast<float>(h)});
-                        break;
-                    }
+                    // Minimised is the desktop's background.
                     case SDL_WINDOWEVENT_MINIMIZED:
                         if (!minimised_) {
                             minimised_ = true;
-                            eng::Application::instance()->applicationDidEnterBackground();
+                            platform_->goAway();
+                            SDL_Event away{};
+                            away.type = SDL_APP_WILLENTERBACKGROUND;
+                            recordPlatform(away);
                         }
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                         if (minimised_) {
                             minimised_ = false;
-                            eng::Application::instance()->applicationWillEnterForeground();
+                            platform_->comeBack();
+                            SDL_Event back{};
+                            back.type = SDL_APP_DIDENTERFOREGROUND;
+                            recordPlatform(back);
                         }
                         break;
                 }
@@ -653,13 +830,19 @@ bool Host::pumpWindow() {
 void Host::shutdown() {
     saveRecording(true);
     recorder_.reset();
-    input_.setRecorder(nullptr);
+    input_.setWatcher(nullptr);
     // The engine's singletons outlive the host; nothing of SDL may stay in them.
     if (capture_) {
         eng::ScreenCapture::instance().setBackend(nullptr);
         capture_ = nullptr;
     }
+    if (audioOut_) {
+        audioOut_->mixThrough(eng::Clock::frame());  // the last frame, however the run ended
+        audioOut_->close();
+    }
     eng::Audio::instance().setBackend(nullptr);
+    audioOut_.reset();
+    mixer_ = nullptr;
     player_.reset();
     monkey_.reset();
     // The bridge outlives the host: it must not call into a stand-in that is gone.
@@ -687,6 +870,8 @@ void Host::shutdown() {
         options_.lookups.clear();  // shutdown runs again from the destructor: written once
     }
     eng::SettingsStore::instance().close();
+    eng::FileUtils::instance().setReader(nullptr);
+    SdlLog::uninstall();
     if (sdl_) SDL_Quit();
     sdl_ = false;
 }

@@ -9,19 +9,25 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
-#include "hosts/desktop/GameInput.h"
+#include "hosts/sdl/GameInput.h"
 #include "hosts/desktop/HostHooks.h"
+#include "hosts/sdl/FramePacer.h"
+#include "hosts/sdl/Lifecycle.h"
+#include "hosts/sdl/PlatformEvents.h"
 #include "hosts/desktop/HostOptions.h"
 #include "hosts/desktop/InputScript.h"
 #include "hosts/desktop/TraceFile.h"
 
+union SDL_Event;
 struct SDL_Window;
 struct SDL_Renderer;
 class AndroidSide;
+class AudioOut;
 class FailureWatch;
 class HostCapture;
 class InputRecorder;
 class Inspector;
+class MixerAudio;
 class Monkey;
 class OffscreenCanvas;
 class PlayTally;
@@ -56,10 +62,22 @@ private:    /// Window events: touches from the mouse, keys, resizes, minimising
     bool pumpWindow();
     eng::Vec2 designPoint(int x, int y) const;
     bool shoot(const std::string& file, std::string& why);
+    /// The renderer with its overlay, drawing on `target`.
+    void makeRenderer(SDL_Renderer* target);
+    /// The renderer, headless made with its frame on the first call; nullptr (said on
+    /// stderr, and the run ends with status 1) when no frame can be made.
+    Renderer* drawing();
     /// False while the inspector holds the game clock (and no step was asked for).
     bool gameRuns();
-    /// Draws the window's frame (and the inspector over it) and waits for the next one.
-    void present(std::uint64_t& due, std::uint64_t period, std::uint64_t frequency);
+    /// Draws the window's frame (and the inspector over it) and waits for the next step.
+    void present();
+    /// The phone's events and the window's minimising reach the game here, on both paths.
+    void setUpPlatform();
+    /// Seconds of wall time: the machine's in the window; headless, game time and the
+    /// time a script said the app was away, so a run plays the same every time.
+    double wallSeconds() const;
+    /// A phone's event of the window's, written into the recording as its script line.
+    void recordPlatform(const SDL_Event& e);
     /// Makes the writable folder and opens the settings store in it; false (with a
     /// message) when the store cannot be opened there.
     bool writableFolder();
@@ -89,12 +107,14 @@ private:    /// Window events: touches from the mouse, keys, resizes, minimising
     std::optional<InputScript> script_;
     TraceFile trace_;
     std::unique_ptr<TraceEventsFile> traceEvents_;
+    std::unique_ptr<AudioOut> audioOut_;  // headless --audio-out
     std::set<std::string> lookups_;  // "KIND NAME", for --lookups
     bool sdl_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* windowRenderer_ = nullptr;
     std::unique_ptr<OffscreenCanvas> offscreen_;
     std::unique_ptr<Renderer> renderer_;
+    bool noFrame_ = false;  // headless, no frame could be made for the first drawing
     std::unique_ptr<ScriptPlayer> player_;
     std::unique_ptr<AndroidSide> android_;
     std::unique_ptr<Monkey> monkey_;
@@ -112,5 +132,13 @@ private:    /// Window events: touches from the mouse, keys, resizes, minimising
     std::unique_ptr<Inspector> inspector_;  // window only
 #endif
     bool minimised_ = false;
+    Lifecycle lifecycle_;
+    std::unique_ptr<PlatformEvents> platform_;
+    std::unique_ptr<FramePacer> pacer_;  // window only
+    int owedSteps_ = 0;                  // steps due after a stall, taken without drawing between
+    double scriptAway_ = 0;              // headless: wall seconds a script spent away
+    bool recordedAway_ = false;          // the recording holds a background not yet back
+    double awayFrom_ = 0;
+    MixerAudio* mixer_ = nullptr;        // owned by the engine's audio
     eng::Vec2 lastTouch_;
 };

@@ -4,9 +4,10 @@
 #include <functional>
 #include <string>
 
-#include "hosts/desktop/InputEvent.h"
+#include "hosts/sdl/InputEvent.h"
 
 struct SDL_Renderer;
+union SDL_Event;
 
 struct HostHooks {
     /// A `native TEXT` script line: a message arriving from the Android side.
@@ -23,4 +24,8 @@ struct HostHooks {
     /// The host's way into the game for a script's touches and keys, the one the
     /// window's mouse takes too (unset: straight to the event dispatcher).
     std::function<void(const InputEvent& e)> input;
+    /// A phone's event from a script (background, foreground, low memory, a render-device
+    /// reset, a new display size), handled as the window's are; `awaySeconds` of wall
+    /// time pass before it (a foreground's time away).
+    std::function<void(const SDL_Event& e, double awaySeconds)> platform;
 };

@@ -2,10 +2,12 @@
 
 #include "hosts/desktop/ScriptVerb.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -36,59 +38,208 @@ bool windowSize(const char* text, int& w, int& h) {
     return true;
 }
 
+using Option = HostOptions::Option;
+
+// Readers shared by the rows: a flag sets its field, a text needs one that is not empty.
+template <bool HostOptions::*field>
+std::string flag(const Option&, const char*, HostOptions& out) {
+    out.*field = true;
+    return {};
+}
+
+template <std::string HostOptions::*field>
+std::string text(const Option& self, const char* value, HostOptions& out) {
+    if (!*value) return std::string(self.name) + " needs a value";
+    out.*field = value;
+    return {};
+}
+
+std::string quoted(const char* value) { return "'" + std::string(value) + "'"; }
+
+// Every option of the host, in the order --help lists them; the usage line follows
+// the same order. A new option is a field in HostOptions.h, a row here and a row in
+// docs/headless.md's table of options. Rules between options (--monkey and --script,
+// --prelude) come after the table in parse().
+const Option kOptions[] = {
+    {"--headless", "", "no window and no sound (see --audio-out); game time runs as fast as the machine allows",
+     flag<&HostOptions::headless>},
+    {"--script", "FILE", "play an input script (see docs/headless.md), then stop", text<&HostOptions::script>},
+    {"--seconds", "N", "stop after N seconds of game time (headless default: 10 without a script)",
+     [](const Option&, const char* value, HostOptions& out) {
+         double s = 0;
+         if (!number(value, s) || s <= 0) return "--seconds needs a positive number of seconds, not " + quoted(value);
+         out.seconds = s;
+         return std::string();
+     }},
+    {"--trace", "FILE", "write every event of the run to FILE as JSON Lines", text<&HostOptions::trace>},
+    {"--trace-events", "FILE",
+     "the same events in the Trace Event Format, for a trace viewer (scenes, sounds and timelines as spans; see "
+     "scripts/trace-report.py)",
+     text<&HostOptions::traceEvents>},
+    {"--record", "FILE",
+     "write every touch, move and back key of the session to FILE as an input script that plays back headless to "
+     "the same trace",
+     text<&HostOptions::record>},
+    {"--lookups", "FILE",
+     "at the end, list in FILE every node, file and animation the game looked up and found, one \"KIND NAME\" a line",
+     text<&HostOptions::lookups>},
+    {"--audio-out", "FILE",
+     "headless: mix the game's sound through SDL_mixer into FILE, a WAV of 44100 Hz stereo, each frame's samples as "
+     "the frame passes (game time)",
+     text<&HostOptions::audioOut>},
+    {"--writable", "DIR",
+     "settings and captures (default: the app's storage, SDL's preference folder, $XDG_DATA_HOME/braidora or "
+     "~/.local/share/braidora)",
+     text<&HostOptions::writable>},
+    {"--assets", "DIR", "the game data, found from its index.txt (default: assets next to the program's folder)",
+     text<&HostOptions::assets>},
+    {"--seed", "N", "seed of the game's random numbers (default 1, window and headless alike)",
+     [](const Option&, const char* value, HostOptions& out) {
+         if (!integer(value, out.seed)) return "--seed needs a whole number, not " + quoted(value);
+         return std::string();
+     }},
+    {"--scene", "NAME", "the screen the consent scene hands over to instead of the splash", text<&HostOptions::scene>},
+    {"--renderer", "gles|software",
+     "draw with gles (OpenGL ES 2, as a phone does; headless on Mesa's EGL) or software (SDL's software renderer); "
+     "default gles where a GL ES context can be had, else software with a log line saying why",
+     [](const Option&, const char* value, HostOptions& out) {
+         out.renderer = renderPathNamed(value);
+         if (!out.renderer) return "--renderer needs gles or software, not " + quoted(value);
+         return std::string();
+     }},
+    {"--window", "WxH", "frame size in pixels (default 960x640; the window can be resized)",
+     [](const Option&, const char* value, HostOptions& out) {
+         if (!windowSize(value, out.width, out.height))
+             return "--window needs WIDTHxHEIGHT (16 to 8192 pixels each), not " + quoted(value);
+         return std::string();
+     }},
+    {"--banner", "PX",
+     "banner height the Android stand-in reports, 0 to 8192 pixels (default: a tenth of the window height; 0: the "
+     "banner never answers)",
+     [](const Option&, const char* value, HostOptions& out) {
+         long px = 0;
+         // The same bound as a window side: no banner is taller than the window.
+         if (!integer(value, px) || px < 0 || px > 8192)
+             return "--banner needs a whole number of pixels from 0 to 8192, not " + quoted(value);
+         out.banner = static_cast<int>(px);
+         return std::string();
+     }},
+    {"--interstitial", "S",
+     "headless, the stand-in interstitial closes by itself after S seconds of game time (default 2; in a window, "
+     "click its X); negative: none is shown",
+     [](const Option&, const char* value, HostOptions& out) {
+         if (!number(value, out.interstitial)) return "--interstitial needs a number of seconds, not " + quoted(value);
+         return std::string();
+     }},
+    {"--promo-server", "URL",
+     "the promotion feeds from URL/exit.txt and URL/promotion.txt, the privacy page URL/privacy.html, instead of the "
+     "build's addresses (http or https; build/bin/promoserver serves made-up ones on loopback)",
+     [](const Option&, const char* value, HostOptions& out) {
+         const std::string url = value;
+         if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
+             return "--promo-server needs an http:// or https:// address, not " + quoted(value);
+         out.promoServer = url;
+         return std::string();
+     }},
+    {"--net-timeout", "S",
+     "seconds a feed reply may take and a download may stay silent (default 10 and 20); headless, game time waits "
+     "for every transfer in flight",
+     [](const Option&, const char* value, HostOptions& out) {
+         double s = 0;
+         if (!number(value, s) || s < 1 || s > 600)
+             return "--net-timeout needs a number of seconds from 1 to 600, not " + quoted(value);
+         out.netTimeout = s;
+         return std::string();
+     }},
+    {"--monkey", "SEED",
+     "random taps, drags, rubs, holds, back keys and pauses from SEED, for --seconds (default 120); the game's own "
+     "--seed is SEED unless given; watches the run as --watch does, and launches the game again after a quit",
+     [](const Option&, const char* value, HostOptions& out) {
+         long seed = 0;
+         if (!integer(value, seed) || seed < 0)
+             return "--monkey needs a whole number from 0 as its seed, not " + quoted(value);
+         out.monkey = seed;
+         return std::string();
+     }},
+    {"--prelude", "FILE", "with --monkey: play the script FILE first, then random play from where it ends",
+     text<&HostOptions::prelude>},
+    {"--relaunch", "",
+     "after a quit, launch the game again in the same process, as a player starting it again would, and play on "
+     "(--monkey does this)",
+     flag<&HostOptions::relaunch>},
+    {"--watch", "",
+     "stop with status 4 at the first fault: a missing node, animation or file, a trace line that is not JSON, a "
+     "scene change that never enters, a screen that answers no touch for a minute, memory that keeps growing, a "
+     "relaunch that fails or loses settings; a script that ends early idles on to --seconds",
+     flag<&HostOptions::watch>},
+    {"--help", "", "", flag<&HostOptions::help>, "-h"},
+};
+
+// Lines of --help and the usage line stay within this many columns.
+constexpr std::size_t kWidth = 100;
+
+// Appends the words to `out` a blank apart, breaking lines before kWidth; a line
+// after the first starts with `indent`.
+void wrap(std::string& out, const std::vector<std::string>& words, const std::string& indent) {
+    std::size_t lineStart = out.rfind('\n');
+    lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0 && out.size() - lineStart + 1 + words[i].size() > kWidth) {
+            out += "\n" + indent;
+            lineStart = out.size() - indent.size();
+        } else if (i > 0) {
+            out += ' ';
+        }
+        out += words[i];
+    }
+}
+
+std::vector<std::string> wordsOf(std::string_view text) {
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = std::min(text.find(' ', at), text.size());
+        if (end > at) words.emplace_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return words;
+}
+
 }  // namespace
 
+std::string HostOptions::Option::form() const { return *value ? std::string(name) + " " + value : std::string(name); }
+
+std::span<const HostOptions::Option> HostOptions::options() { return kOptions; }
+
+const HostOptions::Option* HostOptions::find(std::string_view name) {
+    for (const Option& o : kOptions)
+        if (name == o.name || (o.alias && name == o.alias)) return &o;
+    return nullptr;
+}
+
 const char* HostOptions::usage() {
-    return "usage: braidora [--headless] [--script FILE] [--seconds N] [--trace FILE] [--writable DIR]\n"
-           "                [--assets DIR] [--seed N] [--scene NAME] [--window WxH] [--banner PX]\n"
-           "                [--interstitial S] [--promo-server URL] [--net-timeout S] [--record FILE]\n"
-           "                [--trace-events FILE] [--monkey SEED] [--prelude FILE] [--relaunch] [--watch]\n"
-           "                [--lookups FILE] [--renderer gles|software] [--help]";
+    static const std::string line = [] {
+        // An option and its value stay on one line.
+        std::vector<std::string> words;
+        for (const Option& o : kOptions) words.push_back("[" + o.form() + "]");
+        std::string out = "usage: braidora ";
+        wrap(out, words, std::string(16, ' '));
+        return out;
+    }();
+    return line.c_str();
 }
 
 std::string HostOptions::helpText() {
-    return std::string(usage()) +
-           "\n"
-           "  --headless       no window and no sound; game time runs as fast as the machine allows\n"
-           "  --script FILE    play an input script (see docs/headless.md), then stop\n"
-           "  --seconds N      stop after N seconds of game time (headless default: 10 without a script)\n"
-           "  --trace FILE     write every event of the run to FILE as JSON Lines\n"
-           "  --trace-events FILE  the same events in the Trace Event Format, for a trace viewer\n"
-           "                   (scenes, sounds and timelines as spans; see scripts/trace-report.py)\n"
-           "  --record FILE    write every touch, move and back key of the session to FILE as an\n"
-           "                   input script that plays back headless to the same trace\n"
-           "  --lookups FILE   at the end, list in FILE every node, file and animation the game\n"
-           "                   looked up and found, one \"KIND NAME\" a line\n"
-           "  --writable DIR   settings and captures (default $XDG_DATA_HOME/braidora or\n"
-           "                   ~/.local/share/braidora)\n"
-           "  --assets DIR     the game data (default: assets next to the program's folder)\n"
-           "  --seed N         seed of the game's random numbers (default 1, window and headless alike)\n"
-           "  --scene NAME     the screen the consent scene hands over to instead of the splash\n"
-           "  --renderer PATH  draw with gles (OpenGL ES 2, as a phone does; headless on Mesa's EGL) or\n"
-           "                   software (SDL's software renderer); default gles where a GL ES context\n"
-           "                   can be had, else software with a log line saying why\n"
-           "  --window WxH     frame size in pixels (default 960x640; the window can be resized)\n"
-           "  --banner PX      banner height the Android stand-in reports, 0 to 8192 pixels (default:\n"
-           "                   a tenth of the window height; 0: the banner never answers)\n"
-           "  --interstitial S headless, the stand-in interstitial closes by itself after S seconds of\n"
-           "                   game time (default 2; in a window, click its X); negative: none is shown\n"
-           "  --promo-server URL\n"
-           "                   the promotion feeds from URL/exit.txt and URL/promotion.txt, the privacy\n"
-           "                   page URL/privacy.html, instead of the build's addresses (http or https;\n"
-           "                   build/bin/promoserver serves made-up ones on loopback)\n"
-           "  --net-timeout S  seconds a feed reply may take and a download may stay silent (default\n"
-           "                   10 and 20); headless, game time waits for every transfer in flight\n"
-           "  --monkey SEED    random taps, drags, rubs, holds, back keys and pauses from SEED, for\n"
-           "                   --seconds (default 120); the game's own --seed is SEED unless given; watches\n"
-           "                   the run as --watch does, and launches the game again after a quit\n"
-           "  --prelude FILE   with --monkey: play the script FILE first, then random play from where it\n"
-           "                   ends\n"
-           "  --relaunch       after a quit, launch the game again in the same process, as a player\n"
-           "                   starting it again would, and play on (--monkey does this)\n"
-           "  --watch          stop with status 4 at the first fault: a missing node, animation or file, a\n"
-           "                   trace line that is not JSON, a scene change that never enters, a screen\n"
-           "                   that answers no touch for a minute, memory that keeps growing, a relaunch\n"
-           "                   that fails or loses settings; a script that ends early idles on to --seconds\n"
+    // The forms in one column, the help beside them (below a form too long for it).
+    const std::string indent(19, ' ');
+    std::string options;
+    for (const Option& o : kOptions) {
+        if (!*o.help) continue;
+        std::string line = "  " + o.form();
+        line += line.size() < indent.size() ? std::string(indent.size() - line.size(), ' ') : "\n" + indent;
+        wrap(line, wordsOf(o.help), indent);
+        options += line + "\n";
+    }
+    return std::string(usage()) + "\n" + options +
 #ifdef BRAIDORA_INSPECTOR
            "in the window: F1 shows every node's box and name (the one under the pointer in full),\n"
            "               F2 pauses and resumes the game clock, F3 steps it one frame\n"
@@ -103,111 +254,23 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
     out = HostOptions{};
     bool seeded = false;
     for (int i = 1; i < argc; ++i) {
-        std::string opt = argv[i];
-        if (opt == "--headless") {
-            out.headless = true;
-            continue;
-        }
-        if (opt == "--watch") {
-            out.watch = true;
-            continue;
-        }
-        if (opt == "--relaunch") {
-            out.relaunch = true;
-            continue;
-        }
-        if (opt == "--help" || opt == "-h") {
-            out.help = true;
-            continue;
-        }
-        static const char* const withValue[] = {"--script", "--seconds", "--trace", "--writable", "--assets",
-                                                "--seed",   "--scene",   "--window", "--banner",
-                                                "--interstitial", "--promo-server", "--net-timeout", "--record", "--trace-events",
-                                                "--monkey", "--lookups", "--renderer", "--prelude"};
-        bool known = false;
-        for (const char* o : withValue) known = known || opt == o;
-        if (!known) {
+        const std::string opt = argv[i];
+        const Option* o = find(opt);
+        if (!o) {
             error = "unknown option '" + opt + "'";
             return false;
         }
-        if (i + 1 >= argc) {
-            error = opt + " needs a value";
-            return false;
-        }
-        const char* value = argv[++i];
-        if (opt == "--script" || opt == "--trace" || opt == "--writable" || opt == "--assets" || opt == "--scene" ||
-            opt == "--record" || opt == "--trace-events" || opt == "--lookups" || opt == "--prelude") {
-            if (!*value) {
+        const char* value = nullptr;
+        if (*o->value) {
+            if (i + 1 >= argc) {
                 error = opt + " needs a value";
                 return false;
             }
-            std::string& field = opt == "--script"     ? out.script
-                                 : opt == "--trace"    ? out.trace
-                                 : opt == "--writable" ? out.writable
-                                 : opt == "--assets"   ? out.assets
-                                 : opt == "--record"   ? out.record
-                                 : opt == "--trace-events" ? out.traceEvents
-                                 : opt == "--lookups"  ? out.lookups
-                                 : opt == "--prelude"  ? out.prelude
-                                                       : out.scene;
-            field = value;
-        } else if (opt == "--promo-server") {
-            const std::string url = value;
-            if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
-                error = "--promo-server needs an http:// or https:// address, not '" + url + "'";
-                return false;
-            }
-            out.promoServer = url;
-        } else if (opt == "--net-timeout") {
-            double s = 0;
-            if (!number(value, s) || s < 1 || s > 600) {
-                error = "--net-timeout needs a number of seconds from 1 to 600, not '" + std::string(value) + "'";
-                return false;
-            }
-            out.netTimeout = s;
-        } else if (opt == "--seconds") {
-            double s = 0;
-            if (!number(value, s) || s <= 0) {
-                error = "--seconds needs a positive number of seconds, not '" + std::string(value) + "'";
-                return false;
-            }
-            out.seconds = s;
-        } else if (opt == "--seed") {
-            if (!integer(value, out.seed)) {
-                error = "--seed needs a whole number, not '" + std::string(value) + "'";
-                return false;
-            }
-            seeded = true;
-        } else if (opt == "--monkey") {
-            long seed = 0;
-            if (!integer(value, seed) || seed < 0) {
-                error = "--monkey needs a whole number from 0 as its seed, not '" + std::string(value) + "'";
-                return false;
-            }
-            out.monkey = seed;
-        } else if (opt == "--banner") {
-            long px = 0;
-            // The same bound as a window side: no banner is taller than the window.
-            if (!integer(value, px) || px < 0 || px > 8192) {
-                error = "--banner needs a whole number of pixels from 0 to 8192, not '" + std::string(value) + "'";
-                return false;
-            }
-            out.banner = static_cast<int>(px);
-        } else if (opt == "--renderer") {
-            out.renderer = renderPathNamed(value);
-            if (!out.renderer) {
-                error = "--renderer needs gles or software, not '" + std::string(value) + "'";
-                return false;
-            }
-        } else if (opt == "--interstitial") {
-            if (!number(value, out.interstitial)) {
-                error = "--interstitial needs a number of seconds, not '" + std::string(value) + "'";
-                return false;
-            }
-        } else if (!windowSize(value, out.width, out.height)) {
-            error = "--window needs WIDTHxHEIGHT (16 to 8192 pixels each), not '" + std::string(value) + "'";
-            return false;
+            value = argv[++i];
         }
+        error = o->read(*o, value, out);
+        if (!error.empty()) return false;
+        seeded = seeded || std::string_view(o->name) == "--seed";
     }
     if (out.monkey) {
         if (!out.script.empty()) {
@@ -219,6 +282,10 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
         out.relaunch = true;
         if (!seeded) out.seed = *out.monkey;
         if (!out.seconds) out.seconds = 120;
+    }
+    if (!out.audioOut.empty() && !out.headless) {
+        error = "--audio-out mixes a headless run's sound; in the window it plays on the sound device";
+        return false;
     }
     if (!out.prelude.empty() && !out.monkey) {
         error = "--prelude leads into random play; give --monkey with it";

@@ -1,10 +1,14 @@
 #pragma once
 // What the command line asks of the host. Parsing never exits: the caller prints
-// the error with the usage line and leaves with status 2.
+// the error with the usage line and leaves with status 2. One table of options
+// (HostOptions.cpp) drives the parser, the usage line and --help, so a new option
+// is a field here and one row there.
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
-#include "hosts/desktop/RenderPath.h"
+#include "hosts/sdl/RenderPath.h"
 
 class HostOptions {
 public:
@@ -32,6 +36,23 @@ public:
     /// engine's own, 10 and 20).
     std::optional<double> netTimeout;
     std::string lookups;        ///< file listing every name the run's checked lookups found ("" none)
+    std::string audioOut;       ///< headless: WAV file the game's sound is mixed into, in game time ("" none)
+
+    /// An entry of the table of options.
+    struct Option {
+        /// Reads the option's value (nullptr for a flag) into `out`; returns "" or why
+        /// the value is wrong.
+        using Read = std::string (*)(const Option& self, const char* value, HostOptions& out);
+
+        const char* name;   ///< "--script"
+        const char* value;  ///< its value's form, "FILE" ("" a flag)
+        const char* help;   ///< what it does, for --help ("" not listed there)
+        Read read;
+        const char* alias = nullptr;  ///< another name for it ("-h")
+
+        /// "--script FILE".
+        std::string form() const;
+    };
 
     /// False with `error` set for an unknown option, a missing or malformed value.
     static bool parse(int argc, const char* const* argv, HostOptions& out, std::string& error);
@@ -39,4 +60,8 @@ public:
     static const char* usage();
     /// The usage line and what each option does (--help).
     static std::string helpText();
+    /// Every option, in the order --help lists them.
+    static std::span<const Option> options();
+    /// The option of that name or alias, or nullptr.
+    static const Option* find(std::string_view name);
 };

@@ -8,7 +8,7 @@
 #include "engine/base/Clock.h"
 #include "engine/nodes/Node.h"
 #include "engine/platform/Director.h"
-#include "hosts/desktop/AtomicFile.h"
+#include "hosts/sdl/AtomicFile.h"
 #include "hosts/desktop/DrawnNodes.h"
 #include "hosts/desktop/NodePath.h"
 
@@ -113,6 +113,14 @@ void InputRecorder::record(const InputEvent& e, std::uint64_t frame, const eng::
         press_.reset();
         line(p.frame, "down " + point(p.at));
     };
+    if (e.finger != 0 && e.isTouch()) {
+        // A phone's other fingers are written as they came: a tap by path is the first finger's.
+        openPress();
+        const char* phase = e.kind == Kind::Down ? "down" : e.kind == Kind::Move ? "move" : "up";
+        line(frame, std::string("finger ") + phase + " " + std::to_string(e.finger) + " " + point(e.at) +
+                        (e.kind == Kind::Cancel ? "  # cancelled: the app went away" : ""));
+        return;
+    }
     switch (e.kind) {
         case Kind::Down:
             openPress();
@@ -163,6 +171,15 @@ void InputRecorder::record(const InputEvent& e, std::uint64_t frame, const eng::
             changed_ = true;
             break;
     }
+}
+
+void InputRecorder::recordPlatform(const std::string& text, std::uint64_t frame) {
+    if (press_) {
+        const Press p = *press_;
+        press_.reset();
+        line(p.frame, "down " + point(p.at));
+    }
+    line(frame, text);
 }
 
 void InputRecorder::recordNative(const std::string& text, std::uint64_t frame) {

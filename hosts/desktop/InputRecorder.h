@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "hosts/desktop/AtomicFile.h"
-#include "hosts/desktop/InputEvent.h"
+#include "hosts/sdl/AtomicFile.h"
+#include "hosts/sdl/InputEvent.h"
 
 namespace eng {
 class Node;
@@ -33,6 +33,9 @@ public:
     /// A message from the Android side handed to the game in game frame `frame` by a
     /// script's `native` line (the stand-in's own replies come again by themselves).
     void recordNative(const std::string& text, std::uint64_t frame);
+    /// A phone's event of the window's (background, foreground S, low-memory,
+    /// device-reset, display W H) as its script line, in game frame `frame`.
+    void recordPlatform(const std::string& text, std::uint64_t frame);
     /// The script so far, ending with the wait up to game frame `end` (the first
     /// frame the session did not play).
     std::string script(std::uint64_t end) const;

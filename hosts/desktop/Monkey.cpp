@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/nodes/Button.h"
 #include "engine/nodes/MenuItemImage.h"
@@ -25,15 +26,22 @@ constexpr float kSmallest = 6;
 constexpr float kBackdropShare = 0.8f;
 
 // A gesture's kind, by its share of all gestures (out of 100).
-enum class Kind { Tap, Drag, Rub, Hold, AnyTap, OffScreen, Back, Burst, Pause, LongPause };
+enum class Kind { Tap, Drag, Rub, Hold, AnyTap, OffScreen, Back, Burst, Pause, LongPause, TwoFingers, Phone };
 struct Share {
     Kind kind;
     int weight;
 };
 constexpr Share kShares[] = {
-    {Kind::Tap, 39},    {Kind::Drag, 14},     {Kind::Rub, 8},   {Kind::Hold, 6},  {Kind::AnyTap, 10},
-    {Kind::OffScreen, 4}, {Kind::Back, 2},    {Kind::Burst, 4}, {Kind::Pause, 10}, {Kind::LongPause, 3},
+    {Kind::Tap, 36},      {Kind::Drag, 14},   {Kind::Rub, 8},   {Kind::Hold, 6},  {Kind::AnyTap, 10},
+    {Kind::OffScreen, 4}, {Kind::Back, 2},    {Kind::Burst, 4}, {Kind::Pause, 9}, {Kind::LongPause, 3},
+    {Kind::TwoFingers, 2}, {Kind::Phone, 2},
 };
+
+// What a phone does to a running game now and then, each line a script's.
+constexpr const char* kPhoneEvents[] = {"low-memory", "device-reset", "display 1280 720", "display 2400 1080",
+                                        "display 960 640"};
+// Wall seconds away: a glance at a message, a call, an evening.
+constexpr const char* kAway[] = {"foreground 0.5", "foreground 3", "foreground 1800"};
 
 void collect(const eng::Node* n, std::vector<eng::Vec2>& out) {
     for (const auto& child : n->getChildren()) {
@@ -176,6 +184,33 @@ void Monkey::gesture(const eng::Node* scene) {
             break;
         case Kind::LongPause:
             pause(150 + static_cast<std::int64_t>(below(300)));
+            break;
+        case Kind::TwoFingers: {
+            // A drag by a phone's finger with another one tapping somewhere meanwhile.
+            const eng::Vec2 from = pick(aims), to = pick(aims), other = pick(aims);
+            const int moves = 3 + static_cast<int>(below(8));
+            lines_.push_back(ScriptWriter::finger("down", 1, from));
+            for (int i = 1; i <= moves; ++i) {
+                const float k = static_cast<float>(i) / static_cast<float>(moves);
+                const eng::Vec2 p = from + (to - from) * k;
+                lines_.push_back(ScriptWriter::finger("move", 1, {std::round(p.x), std::round(p.y)}));
+                if (i == moves / 2) {
+                    lines_.push_back(ScriptWriter::finger("down", 2, other));
+                    lines_.push_back(ScriptWriter::finger("up", 2, other));
+                }
+            }
+            lines_.push_back(ScriptWriter::finger("up", 1, to));
+            break;
+        }
+        case Kind::Phone:
+            if (below(2)) {
+                lines_.push_back(kPhoneEvents[below(std::size(kPhoneEvents))]);
+                break;
+            }
+            // Away and back, now and then with a finger that lands while away.
+            lines_.push_back("background");
+            if (below(3) == 0) lines_.push_back(ScriptWriter::tap(pick(aims)));
+            lines_.push_back(kAway[below(std::size(kAway))]);
             break;
     }
     // Most gestures follow one another at once, others after a breath.

@@ -7,7 +7,7 @@
 
 #include <SDL.h>
 
-#include "hosts/desktop/RenderPath.h"
+#include "hosts/sdl/RenderPath.h"
 
 class OffscreenCanvas {
 public:

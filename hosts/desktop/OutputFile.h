@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "hosts/desktop/AtomicFile.h"
+#include "hosts/sdl/AtomicFile.h"
 
 inline std::FILE* openOutputFile(const std::string& path, std::string& why) {
     std::error_code ec;

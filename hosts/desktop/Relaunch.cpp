@@ -8,8 +8,8 @@
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
-#include "game/app/SettingsKeys.h"
 #include "game/app/StartScreen.h"
+#include "game/settings/SettingsKeys.h"
 
 namespace {
 

@@ -119,6 +119,22 @@ void ScriptPlayer::idle(std::int64_t frames) {
 
 void ScriptPlayer::keyBack() { plan_.push_back({Step::KeyBack, {}, {}, 1}); }
 
+void ScriptPlayer::finger(int id, Touch phase, eng::Vec2 at) {
+    const Step::Kind kind = phase == Touch::Down ? Step::Down : phase == Touch::Move ? Step::Move : Step::Up;
+    Step s{kind, at, {}, 1};
+    s.finger = id;
+    plan_.push_back(s);
+}
+
+bool ScriptPlayer::platform(const ScriptCommand& c, const SDL_Event& e, double awaySeconds) {
+    if (!hooks_.platform) return fail(c, "no platform layer to hand '" + std::string(c.name()) + "' to");
+    Step s{Step::Platform, {}, {}, 1};
+    s.event = e;
+    s.away = awaySeconds;
+    plan_.push_back(s);
+    return true;
+}
+
 bool ScriptPlayer::native(const ScriptCommand& c) {
     if (!hooks_.native) return fail(c, "no native side");
     plan_.push_back({Step::Native, {}, c.text, 1});
@@ -173,9 +189,11 @@ bool ScriptPlayer::fail(const ScriptCommand& c, const std::string& why) {
 }
 
 bool ScriptPlayer::takenAboveTheGame(const Step& s) {
+    // Each finger is taken or not as its own press was.
+    bool& touchTaken = s.finger == 0 ? touchTaken_ : fingerTaken_[s.finger];
     if (s.kind != Step::Down) {
-        const bool taken = touchTaken_;
-        if (s.kind == Step::Up) touchTaken_ = false;
+        const bool taken = touchTaken;
+        if (s.kind == Step::Up) touchTaken = false;
         return taken;
     }
     if (!hooks_.pointer) return false;
@@ -186,14 +204,18 @@ bool ScriptPlayer::takenAboveTheGame(const Step& s) {
     const int w = std::max(1, static_cast<int>(frame.width)), h = std::max(1, static_cast<int>(frame.height));
     const int x = pixelOf(s.at.x / std::max(design.width, 1.0f), w);
     const int y = pixelOf((design.height - s.at.y) / std::max(design.height, 1.0f), h);
-    touchTaken_ = hooks_.pointer(x, y, w, h);
+    touchTaken = hooks_.pointer(x, y, w, h);
     // Through the host's way in, that says it, for the window's touches alike.
-    if (touchTaken_ && !hooks_.input)
+    if (touchTaken && !hooks_.input)
         eng::log("script touch at %s went to the Android view over the game, not to the game", describe(s.at).c_str());
-    return touchTaken_;
+    return touchTaken;
 }
 
 void ScriptPlayer::perform(const Step& s) {
+    if (s.kind == Step::Platform) {
+        if (hooks_.platform) hooks_.platform(s.event, s.away);
+        return;
+    }
     const bool touch = s.kind == Step::Down || s.kind == Step::Move || s.kind == Step::Up;
     const bool taken = touch && takenAboveTheGame(s);
     if (hooks_.input && (touch || s.kind == Step::KeyBack)) {
@@ -202,12 +224,13 @@ void ScriptPlayer::perform(const Step& s) {
                           : s.kind == Step::Move ? Kind::Move
                           : s.kind == Step::Up   ? Kind::Up
                                                  : Kind::Back;
-        hooks_.input(InputEvent{kind, s.at, taken});
+        hooks_.input(InputEvent{kind, s.at, taken, s.finger});
         return;
     }
     if (taken) return;
     auto& events = eng::EventDispatcher::instance();
-    if (inputSeen_ && s.kind != Step::Idle && s.kind != Step::Native)
+    // The watch follows one finger: a phone's others are their own touches.
+    if (inputSeen_ && s.kind != Step::Idle && s.kind != Step::Native && s.finger == 0)
         inputSeen_(s.kind == Step::Down   ? Input::Down
                    : s.kind == Step::Move ? Input::Move
                    : s.kind == Step::Up   ? Input::Up
@@ -216,19 +239,21 @@ void ScriptPlayer::perform(const Step& s) {
         case Step::Idle:
             break;
         case Step::Down:
-            events.touchBegan(0, s.at);
+            events.touchBegan(s.finger, s.at);
             break;
         case Step::Move:
-            events.touchMoved(0, s.at);
+            events.touchMoved(s.finger, s.at);
             break;
         case Step::Up:
-            events.touchEnded(0, s.at);
+            events.touchEnded(s.finger, s.at);
             break;
         case Step::KeyBack:
             events.keyReleased(eng::KeyCode::Back);
             break;
         case Step::Native:
             if (hooks_.native) hooks_.native(s.text);
+            break;
+        case Step::Platform:
             break;
     }
 }

@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include <SDL.h>
+
 #include "engine/base/Geometry.h"
 #include "hosts/desktop/HostHooks.h"
 #include "hosts/desktop/InputScript.h"
@@ -56,6 +58,11 @@ public:
     /// `frames` frames pass with nothing done (planned as a count, whatever its size).
     void idle(std::int64_t frames);
     void keyBack();
+    /// A phone's finger `id` (0: the one of touch) in a frame of its own, its own touch.
+    void finger(int id, Touch phase, eng::Vec2 at);
+    /// A phone's event for the platform layer in a frame of its own, after
+    /// `awaySeconds` of wall time; false without a platform layer.
+    bool platform(const ScriptCommand& c, const SDL_Event& e, double awaySeconds);
     /// c.text arrives from the Android side in a frame of its own; false without one.
     bool native(const ScriptCommand& c);
     /// Frames pass until the trace records the event `c` names, looking from where
@@ -77,10 +84,13 @@ public:
 
 private:
     struct Step {
-        enum Kind { Idle, Down, Move, Up, KeyBack, Native } kind = Idle;
+        enum Kind { Idle, Down, Move, Up, KeyBack, Native, Platform } kind = Idle;
         eng::Vec2 at;
         std::string text;
         std::int64_t frames = 1;  ///< Idle: frames still to pass
+        int finger = 0;           ///< Down, Move, Up: the touch's id
+        SDL_Event event{};        ///< Platform: the phone's event
+        double away = 0;          ///< Platform: wall seconds before it
     };
 
     bool start(const ScriptCommand& c);
@@ -103,6 +113,7 @@ private:
     std::int64_t waited_ = 0, waitLimit_ = 0;
     bool failed_ = false;
     bool touchTaken_ = false;
+    bool fingerTaken_[16] = {};  // a phone's fingers a view over the game took, by id
     InputSeen inputSeen_;  // the touch down now went to a view over the game
     std::string error_;
 };

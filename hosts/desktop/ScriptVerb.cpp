@@ -7,9 +7,12 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include <SDL.h>
+
 #include "engine/base/Trace.h"
 #include "hosts/desktop/NodePath.h"
 #include "hosts/desktop/ScriptPlayer.h"
+#include "hosts/sdl/Fingers.h"
 
 namespace {
 
@@ -165,6 +168,43 @@ bool playStroke(ScriptPlayer& p, const ScriptCommand& c, int approach, int rubs)
     return true;
 }
 
+// "finger down|move|up ID X Y": the phase in c.text, the finger in c.count.
+std::string parseFinger(const Args& args, const std::string&, ScriptCommand& c) {
+    const std::string form = "'finger' needs down, move or up, a finger 0 to " + std::to_string(Fingers::kMost) +
+                             " and X Y" + kCoordinateRange;
+    if (args.size() != 4 || (args[0] != "down" && args[0] != "move" && args[0] != "up")) return form;
+    double x = 0, y = 0;
+    if (!count(args[1], c.count) || c.count > Fingers::kMost || !coordinate(args[2], x) || !coordinate(args[3], y))
+        return form;
+    c.text = args[0];
+    c.point = {static_cast<float>(x), static_cast<float>(y)};
+    return {};
+}
+
+std::string parseNothing(const Args& args, const std::string& name) {
+    return args.empty() ? std::string() : "'" + name + "' takes nothing after it";
+}
+
+// A display is at least a pixel and at most what any screen has a side.
+constexpr int kMostPixels = 16384;
+
+std::string parseDisplay(const Args& args, const std::string&, ScriptCommand& c) {
+    const std::string form = "'display' needs W H in pixels (1 to " + std::to_string(kMostPixels) + ")";
+    int w = 0, h = 0;
+    if (args.size() != 2 || !count(args[0], w) || !count(args[1], h) || w < 1 || h < 1 || w > kMostPixels ||
+        h > kMostPixels)
+        return form;
+    c.point = {static_cast<float>(w), static_cast<float>(h)};
+    return {};
+}
+
+// A phone's event as SDL hands it to the platform layer.
+SDL_Event platformEvent(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+}
+
 const ScriptVerb kVerbs[] = {
     {"wait", "wait S", "S seconds of game time pass", false, parseWait,
      [](ScriptPlayer& p, const ScriptCommand& c) {
@@ -225,6 +265,47 @@ const ScriptVerb kVerbs[] = {
      [](ScriptPlayer& p, const ScriptCommand&) {
          p.keyBack();
          return true;
+     }},
+    {"finger", "finger down|move|up ID X Y",
+     "a phone's finger ID touches, moves or lifts at the point (0 is down/move/up's finger; each "
+     "its own touch)",
+     false, parseFinger,
+     [](ScriptPlayer& p, const ScriptCommand& c) {
+         const Touch phase = c.text == "down" ? Touch::Down : c.text == "move" ? Touch::Move : Touch::Up;
+         p.finger(c.count, phase, c.point);
+         return true;
+     }},
+    {"background", "background", "the app goes to the background: the frame loop stops, touches and keys wait",
+     false, [](const Args& a, const std::string&, ScriptCommand&) { return parseNothing(a, "background"); },
+     [](ScriptPlayer& p, const ScriptCommand& c) {
+         return p.platform(c, platformEvent(SDL_APP_WILLENTERBACKGROUND), 0);
+     }},
+    {"foreground", "foreground S", "the app comes back after S seconds of wall time away (no game time passes)",
+     false,
+     [](const Args& a, const std::string&, ScriptCommand& c) {
+         const std::string form = "'foreground' needs the seconds away (0 or more)";
+         if (a.size() != 1) return form;
+         return seconds(a[0], c.seconds, form);
+     },
+     [](ScriptPlayer& p, const ScriptCommand& c) {
+         return p.platform(c, platformEvent(SDL_APP_DIDENTERFOREGROUND), c.seconds);
+     }},
+    {"low-memory", "low-memory", "the phone is short of memory: pictures nothing shows are let go", false,
+     [](const Args& a, const std::string&, ScriptCommand&) { return parseNothing(a, "low-memory"); },
+     [](ScriptPlayer& p, const ScriptCommand& c) { return p.platform(c, platformEvent(SDL_APP_LOWMEMORY), 0); }},
+    {"device-reset", "device-reset", "the GL ES context is lost: every texture is made again at the next frame",
+     false, [](const Args& a, const std::string&, ScriptCommand&) { return parseNothing(a, "device-reset"); },
+     [](ScriptPlayer& p, const ScriptCommand& c) {
+         return p.platform(c, platformEvent(SDL_RENDER_DEVICE_RESET), 0);
+     }},
+    {"display", "display W H", "the display becomes W x H pixels (a rotation, a new window size)", false,
+     parseDisplay,
+     [](ScriptPlayer& p, const ScriptCommand& c) {
+         SDL_Event e = platformEvent(SDL_WINDOWEVENT);
+         e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+         e.window.data1 = static_cast<Sint32>(c.point.x);
+         e.window.data2 = static_cast<Sint32>(c.point.y);
+         return p.platform(c, e, 0);
      }},
     {"waitfor", "waitfor TYPE [KEY=VALUE ...] [timeout S]",
      "frames pass until the trace records such an event (since the command before began); more than S "

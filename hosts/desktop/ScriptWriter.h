@@ -15,6 +15,10 @@ public:
     static std::string up(eng::Vec2 at) { return point("up", at); }
     static std::string tap(eng::Vec2 at) { return point("tap", at); }
     static std::string keyBack() { return "key back"; }
+    /// "finger down|move|up ID X Y": a phone's finger of its own.
+    static std::string finger(const char* phase, int id, eng::Vec2 at) {
+        return point((std::string("finger ") + phase + " " + std::to_string(id)).c_str(), at);
+    }
 
 private:
     static std::string point(const char* verb, eng::Vec2 at);

@@ -25,7 +25,8 @@ public:
     /// Ends the spans still open at the trace's time, closes the array and the file.
     void close();
 
-    /// How long a sound file of the game data plays once (WAV data), or nothing.
+    /// How long a sound file of the game data plays once (WAV data, or MP3 data with
+    /// the length tag lame writes), or nothing.
     static std::optional<double> soundSeconds(const std::string& path);
 
 private:

@@ -1,7 +1,8 @@
 // A game-data folder as a careless install or a hostile one leaves it: folders, files
 // and links (to folders inside, above, outside, or nowhere) made from the input, then
 // indexed. The walk must end, stay within its bounds and never list a name reached
-// through a folder link. One entry a line: "d PATH", "f PATH" or "l PATH TARGET".
+// through a folder link. One entry a line: "d PATH", "f PATH" or "l PATH TARGET". The
+// same input is then read as the folder's index file.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -75,5 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string name = it->path().lexically_relative(root).generic_string();
         if (it.depth() < eng::FileUtils::kMaxIndexDepth && !files.exists(name)) __builtin_trap();
     }
+    // The input as the build's index file besides: read, whatever it holds, it never
+    // answers for a name that climbs out of the folder.
+    std::ofstream(root / eng::FileUtils::kIndexFile, std::ios::binary) << text;
+    files.indexGameData(root.string());
+    if (!files.findPath("../data/" + std::string(eng::FileUtils::kIndexFile)).empty()) __builtin_trap();
     return 0;
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "hosts/desktop/WavHeader.h"
+#include "hosts/sdl/WavHeader.h"
 #include "tests/fuzz/FuzzScratch.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

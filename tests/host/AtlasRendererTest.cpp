@@ -21,9 +21,9 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/Director.h"
 #include "host/PixelProbe.h"
-#include "hosts/desktop/FrameWriter.h"
+#include "hosts/sdl/FrameWriter.h"
 #include "hosts/desktop/OffscreenCanvas.h"
-#include "hosts/desktop/Renderer.h"
+#include "hosts/sdl/Renderer.h"
 #include "support/EngineFixture.h"
 #include "tools/assetgen/AtlasWriter.h"
 
@@ -325,7 +325,7 @@ TEST_P(AtlasRendererTest, AnIndexOrPageThatCannotBeUsedLeavesEachPictureToItsFil
 }
 
 // A page is held like a picture: decoded while the fade still shows the screen before,
-// counted in the budget by its bytes, and let go with the last screen that shows it.
+// counted in the budget by its bytes, kept across screens, and let go as room is needed.
 TEST_P(AtlasRendererTest, PagesAreDecodedAheadAndGoWithTheScreenThatShowsThem) {
     // a.png covers enough of page one to be drawn from it alone, b.png does not.
     ASSERT_TRUE(PixelProbe::writePng(data + "/a.png", 60, 60, kRed, kRed, 0));
@@ -371,8 +371,8 @@ TEST_P(AtlasRendererTest, PagesAreDecodedAheadAndGoWithTheScreenThatShowsThem) {
     EXPECT_EQ(change(screen({"c.png"})), 2u) << "page two decoded during the fade";
     PixelProbe p(FrameWriter::read(canvas.renderer()));
     EXPECT_EQ(at(p, 300, 320), "255,255,255");
-    EXPECT_EQ(change(screen({"b.png"})), 3u) << "page one went with the first screen: decoded again";
-    EXPECT_EQ(r->decodedCount(), 1u);
+    EXPECT_EQ(change(screen({"b.png"})), 2u) << "page one kept across screens: not decoded again";
+    EXPECT_EQ(r->decodedCount(), 2u);
 
     // Pages of 32 KiB and 16 KiB decoded, room for one: while the screen draws from
     // the first, a picture of the second is drawn from its own file, and the frame is whole.
@@ -406,6 +406,44 @@ TEST_P(AtlasRendererTest, PagesAreDecodedAheadAndGoWithTheScreenThatShowsThem) {
         EXPECT_EQ(at(f, 500, 320), step.cShown ? "255,255,255" : "0,0,0");
         EXPECT_EQ(fresh->decodes(), step.decodes) << "each page in turn, the other let go";
     }
+}
+
+// Low memory keeps the pages the screens on show draw from, and a lost context makes
+// them again from their files, as it does every picture.
+TEST_P(AtlasRendererTest, ShortMemoryKeepsThePagesOnShowAndALostContextRemakesThem) {
+    ASSERT_TRUE(PixelProbe::writePng(data + "/a.png", 60, 60, kRed, kRed, 0));
+    ASSERT_TRUE(PixelProbe::writePng(data + "/c.png", 40, 40, kWhite, kWhite, 0));
+    pack({{"one", {"a.png"}}, {"two", {"c.png"}}});
+    auto& director = Director::instance();
+    auto r = renderer(true);
+    auto show = [&](const char* pic) {
+        newScene();
+        sprite(pic, {300, 320});
+        TextureCache::instance().removeAllTextures();
+        director.replaceScene(scene);
+        for (int i = 0; i < 40; ++i) {
+            director.step();
+            r->drawFrame();
+        }
+        return PixelProbe(FrameWriter::read(canvas.renderer()));
+    };
+    director.runWithScene(Scene::create());
+    EXPECT_EQ(at(show("a.png"), 300, 320), "255,0,0");
+    EXPECT_EQ(at(show("c.png"), 300, 320), "255,255,255");
+    ASSERT_EQ(r->decodes(), 2u);
+    ASSERT_EQ(r->decodedCount(), 2u) << "page one kept across screens";
+    r->dropUnshown();
+    EXPECT_EQ(r->decodedCount(), 1u) << "page one went, the page on show stayed";
+    r->drawFrame();
+    EXPECT_EQ(r->decodes(), 2u);
+    EXPECT_EQ(at(PixelProbe(FrameWriter::read(canvas.renderer())), 300, 320), "255,255,255");
+    r->remakeTextures();
+    EXPECT_EQ(r->decodedCount(), 0u);
+    r->drawFrame();
+    EXPECT_EQ(r->decodes(), 3u) << "the page decoded again, once";
+    EXPECT_EQ(r->drawCalls(), 1);
+    EXPECT_EQ(at(PixelProbe(FrameWriter::read(canvas.renderer())), 300, 320), "255,255,255");
+    EXPECT_EQ(lines("atlas"), 0);
 }
 
 // A page costs all its pixels: a screen whose pictures cover a small part of it draws

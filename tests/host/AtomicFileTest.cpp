@@ -8,7 +8,7 @@
 #include <random>
 #include <sstream>
 
-#include "hosts/desktop/AtomicFile.h"
+#include "hosts/sdl/AtomicFile.h"
 
 namespace fs = std::filesystem;
 

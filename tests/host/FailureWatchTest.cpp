@@ -112,6 +112,15 @@ TEST(FailureWatchTest, NamesTheFirstFaultOfARun) {
         {"memory that keeps growing", [](FailureWatch& w) {
              for (int i = 0; i < 40; ++i) w.sample(30 + 5 * i, (100ll << 20) + i * (4ll << 20));
          }, "memory"},
+        {"pictures kept as more screens are seen, up to their budget", [](FailureWatch& w) {
+             for (int i = 0; i < 40; ++i) {
+                 const std::int64_t pictures = std::min(i, 36) * (2ll << 20);
+                 w.sample(30 + 5 * i, (100ll << 20) + pictures, pictures);
+             }
+         }, ""},
+        {"memory that keeps growing beside the pictures", [](FailureWatch& w) {
+             for (int i = 0; i < 40; ++i) w.sample(30 + 5 * i, (100ll << 20) + i * (8ll << 20), i * (4ll << 20));
+         }, "memory"},
         {"memory that comes and goes", [](FailureWatch& w) {
              for (int i = 0; i < 600; ++i) w.sample(30 + 5 * i, (100ll << 20) + (i % 7) * (20ll << 20));
          }, ""},

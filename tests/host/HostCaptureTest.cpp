@@ -9,9 +9,9 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/ScreenCapture.h"
 #include "host/PixelProbe.h"
-#include "hosts/desktop/HostCapture.h"
+#include "hosts/sdl/HostCapture.h"
 #include "hosts/desktop/OffscreenCanvas.h"
-#include "hosts/desktop/Renderer.h"
+#include "hosts/sdl/Renderer.h"
 #include "support/EngineFixture.h"
 
 namespace fs = std::filesystem;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "hosts/desktop/HostOptions.h"
@@ -18,7 +19,8 @@ TEST(HostOptionsTest, ReadsEveryOption) {
     std::string error;
     ASSERT_TRUE(parse({"--headless", "--script", "a.script", "--seconds", "2.5", "--trace", "t.jsonl", "--writable",
                        "w", "--assets", "data", "--seed", "-7", "--scene", "MainMenu", "--window", "480x320", "--promo-server",
-                       "http://127.0.0.1:8080/", "--record", "r.script", "--trace-events", "t.json", "--relaunch"},
+                       "http://127.0.0.1:8080/", "--record", "r.script", "--trace-events", "t.json", "--relaunch",
+                       "--audio-out", "s.wav"},
                       o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -35,6 +37,7 @@ TEST(HostOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(o.record, "r.script");
     EXPECT_EQ(o.traceEvents, "t.json");
     EXPECT_TRUE(o.relaunch);
+    EXPECT_EQ(o.audioOut, "s.wav");
 }
 
 TEST(HostOptionsTest, DefaultsAreAWindowOfTheDesignSize) {
@@ -72,6 +75,8 @@ TEST(HostOptionsTest, BadOptionsAreRefusedWithAReason) {
         {{"--monkey", "7", "--script", "a.script"}, "--monkey plays instead of a script; give one of --monkey and --script"},
         {{"--record"}, "--record needs a value"},
         {{"--prelude", ""}, "--prelude needs a value"},
+        {{"--headless", "--audio-out", ""}, "--audio-out needs a value"},
+        {{"--audio-out", "s.wav"}, "--audio-out mixes a headless run's sound; in the window it plays on the sound device"},
         {{"--prelude", "a.script"}, "--prelude leads into random play; give --monkey with it"},
         {{"--promo-server", "file:///tmp"}, "--promo-server needs an http:// or https:// address, not 'file:///tmp'"},
         {{"--promo-server", "127.0.0.1:80"}, "--promo-server needs an http:// or https:// address, not '127.0.0.1:80'"},
@@ -116,4 +121,41 @@ TEST(HostOptionsTest, HelpListsEveryScriptCommand) {
                              "rub @FROM @TO N", "hold @PATH S", "key back", "waitfor TYPE [KEY=VALUE ...] [timeout S]",
                              "shot FILE", "dump FILE", "native TEXT"})
         EXPECT_NE(help.find(std::string("  ") + form + " "), std::string::npos) << form;
+}
+
+TEST(HostOptionsTest, UsageAndHelpComeFromTheOneTable) {
+    const std::string usage = HostOptions::usage(), help = HostOptions::helpText();
+    for (const HostOptions::Option& o : HostOptions::options()) {
+        SCOPED_TRACE(o.name);
+        EXPECT_NE(usage.find("[" + o.form() + "]"), std::string::npos) << "an option and its value on one line";
+        if (*o.help) {
+            EXPECT_NE(help.find("\n  " + o.form() + (o.form().size() < 17 ? " " : "\n")), std::string::npos);
+        }
+        EXPECT_EQ(HostOptions::find(o.name), &o);
+    }
+    EXPECT_EQ(HostOptions::find("-h"), HostOptions::find("--help"));
+    EXPECT_EQ(HostOptions::find("--fast"), nullptr);
+    // The usage line and the options stay within 100 columns (the script commands' own
+    // table lays itself out).
+    const std::string options = help.substr(0, help.find("\nscript commands"));
+    for (std::size_t at = 0, end = 0; at < options.size(); at = end + 1) {
+        end = std::min(options.find('\n', at), options.size());
+        EXPECT_LE(end - at, 100u) << options.substr(at, end - at);
+    }
+}
+
+TEST(HostOptionsTest, FlagsAndTheRestOfTheTableAreRead) {
+    HostOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"-h", "--watch", "--lookups", "l.txt", "--banner", "0", "--interstitial", "-1", "--net-timeout",
+                       "3", "--renderer", "software"},
+                      o, error))
+        << error;
+    EXPECT_TRUE(o.help);
+    EXPECT_TRUE(o.watch);
+    EXPECT_EQ(o.lookups, "l.txt");
+    EXPECT_EQ(o.banner, 0);
+    EXPECT_EQ(o.interstitial, -1);
+    EXPECT_EQ(o.netTimeout, 3);
+    EXPECT_EQ(o.renderer, RenderPath::software);
 }

@@ -10,8 +10,9 @@
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/Director.h"
-#include "hosts/desktop/GameInput.h"
+#include "hosts/sdl/GameInput.h"
 #include "hosts/desktop/InputRecorder.h"
+#include "hosts/desktop/InputScript.h"
 #include "support/EngineFixture.h"
 
 using namespace eng;
@@ -69,6 +70,33 @@ protected:
 
     Node* layer = nullptr;
 };
+
+TEST_F(InputRecorderTest, APhonesFingersAndLifeAreWrittenAsTheirOwnLines) {
+    // The first finger presses the button; a second one comes and goes meanwhile, then
+    // the app goes away for a while and memory runs short.
+    InputRecorder r;
+    const Node* scene = Director::instance().getRunningScene();
+    InputEvent second{Kind::Down, {700.5f, 20}, false, 2};
+    r.record(at(Kind::Down, 300, 300), 0, scene);
+    r.record(second, 1, scene);
+    second.kind = Kind::Up;
+    r.record(second, 2, scene);
+    r.record(at(Kind::Up, 300, 300), 3, scene);
+    r.recordPlatform("background", 4);
+    r.recordPlatform("foreground 12.500", 4);
+    InputEvent held{Kind::Down, {10, 10}, false, 1};
+    r.record(held, 5, scene);
+    held.kind = Kind::Cancel;
+    r.record(held, 9, scene);
+    r.recordPlatform("low-memory", 10);
+    const std::string script = r.script(11);
+    EXPECT_EQ(script,
+              "down 300 300\nfinger down 2 700.5 20\nfinger up 2 700.5 20\nup 300 300\nbackground\nforeground 12.500\n"
+              "finger down 1 10 10\nwait 0.1\nfinger up 1 10 10  # cancelled: the app went away\nlow-memory\n");
+    InputScript back;
+    std::string error;
+    EXPECT_TRUE(InputScript::parse(script, "recorded", back, error)) << error;
+}
 
 TEST_F(InputRecorderTest, EachKindOfPressIsWrittenAsTheCommandThatPlaysItAgain) {
     struct Case {
@@ -167,7 +195,7 @@ TEST_F(InputRecorderTest, TheWindowsEventsReachTheGameOneAFrameAndMovesBetweenFr
 
     GameInput input;
     InputRecorder recorder;
-    input.setRecorder(&recorder);
+    input.setWatcher([&](const InputEvent& e) { recorder.record(e, Clock::frame(), Director::instance().getDrawnScene()); });
     // All of a quick stroke arrives between two frames.
     input.queue(at(Kind::Down, 700, 300));
     input.queue(at(Kind::Move, 710, 300));

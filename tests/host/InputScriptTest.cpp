@@ -136,6 +136,21 @@ TEST(InputScriptTest, BadLineNamesItsFileAndLine) {
         {"waitfor scene timeout 1 name=x", "'timeout' needs a number of seconds and comes last"},
         {"shot", "'shot' needs a file name"},
         {"native   # only a comment", "'native' needs a message"},
+        {"finger tap 1 2 3", "'finger' needs down, move or up, a finger 0 to 10 and X Y (design points, each within 100000 of 0)"},
+        {"finger down 11 2 3", "'finger' needs down, move or up, a finger 0 to 10 and X Y (design points, each within 100000 of 0)"},
+        {"finger up -1 2 3", "'finger' needs down, move or up, a finger 0 to 10 and X Y (design points, each within 100000 of 0)"},
+        {"finger move 1 2", "'finger' needs down, move or up, a finger 0 to 10 and X Y (design points, each within 100000 of 0)"},
+        {"finger up 1 2 1e9", "'finger' needs down, move or up, a finger 0 to 10 and X Y (design points, each within 100000 of 0)"},
+        {"background 3", "'background' takes nothing after it"},
+        {"foreground", "'foreground' needs the seconds away (0 or more)"},
+        {"foreground -2", "'foreground' needs the seconds away (0 or more)"},
+        {"foreground 1e20", "'1e20' seconds is more than a day of game time"},
+        {"low-memory now", "'low-memory' takes nothing after it"},
+        {"device-reset x", "'device-reset' takes nothing after it"},
+        {"display 1280", "'display' needs W H in pixels (1 to 16384)"},
+        {"display 0 720", "'display' needs W H in pixels (1 to 16384)"},
+        {"display 1280 99999", "'display' needs W H in pixels (1 to 16384)"},
+        {"display 12.5 720", "'display' needs W H in pixels (1 to 16384)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -144,6 +159,35 @@ TEST(InputScriptTest, BadLineNamesItsFileAndLine) {
         EXPECT_FALSE(InputScript::parse(std::string("wait 0\n\n") + c.line + "\nwait 0\n", "s.script", s, error));
         EXPECT_EQ(error, std::string("s.script:3: ") + c.reason);
     }
+}
+
+TEST(InputScriptTest, ReadsThePhonesEvents) {
+    InputScript s = parsed(
+        "finger down 2 100 200.5\n"
+        "finger move 0 -3 4\n"
+        "finger up 10 1 2\n"
+        "background\n"
+        "foreground 2.5\n"
+        "low-memory\n"
+        "device-reset\n"
+        "display 1280 720\n");
+    const auto& c = s.commands();
+    ASSERT_EQ(c.size(), 8u);
+    EXPECT_EQ(c[0].name(), "finger");
+    EXPECT_EQ(c[0].text, "down");
+    EXPECT_EQ(c[0].count, 2);
+    EXPECT_EQ(c[0].point, eng::Vec2(100, 200.5f));
+    EXPECT_EQ(c[1].text, "move");
+    EXPECT_EQ(c[1].count, 0);
+    EXPECT_EQ(c[2].text, "up");
+    EXPECT_EQ(c[2].count, 10);
+    EXPECT_EQ(c[3].name(), "background");
+    EXPECT_EQ(c[4].name(), "foreground");
+    EXPECT_DOUBLE_EQ(c[4].seconds, 2.5);
+    EXPECT_EQ(c[5].name(), "low-memory");
+    EXPECT_EQ(c[6].name(), "device-reset");
+    EXPECT_EQ(c[7].name(), "display");
+    EXPECT_EQ(c[7].point, eng::Vec2(1280, 720));
 }
 
 TEST(InputScriptTest, NewPathElementsAndDumpAreRead) {
@@ -226,6 +270,6 @@ TEST(InputScriptTest, WaitforKnowsEveryEventTypeTheDocsList) {
             ++types;
         }
     }
-    EXPECT_EQ(types, 21) << "the whole table was read";
+    EXPECT_EQ(types, 22) << "the whole table was read";
     EXPECT_FALSE(eng::Trace::isKnownType("sceen"));
 }

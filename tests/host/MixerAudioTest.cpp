@@ -4,9 +4,10 @@
 #include <fstream>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
-#include "hosts/desktop/MixerAudio.h"
-#include "hosts/desktop/WavHeader.h"
+#include "hosts/sdl/MixerAudio.h"
+#include "hosts/sdl/WavHeader.h"
 #include "support/EngineFixture.h"
 
 using testing_support::EngineFixture;
@@ -152,6 +153,44 @@ TEST_F(MixerAudioTest, WavHeadersTheMixerCannotTakeAreRefusedOnEveryPath) {
     mixer->playMusic(file("tone.mp3", wav()), true);
     SDL_Delay(50);  // the mixer's thread runs the music a while
     mixer->stopMusic();
+}
+
+// The mixer's library is bound when a mixer is first opened; without it the game plays
+// silently, said once however often a mixer is asked for.
+TEST_F(MixerAudioTest, NoMixerLibraryGivesOneLogLineAndNoMixer) {
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(MixerAudio::open("libno-such-mixer.so.0"), nullptr);
+    int lines = 0;
+    for (auto& e : eventsOf("log"))
+        lines += e.text("text").find("sound library libno-such-mixer.so.0 cannot be loaded") != std::string::npos &&
+                 e.text("text").find("the game plays silently") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+    // A library without the mixer's functions is refused too (SDL itself has none).
+    EXPECT_EQ(MixerAudio::open("libSDL2-2.0.so.0"), nullptr);
+    EXPECT_EQ(countOf("log", "text", "sound library libSDL2-2.0.so.0 lacks Mix_OpenAudio; the game plays silently"), 1);
+}
+
+TEST_F(MixerAudioTest, AwayTheDeviceIsPausedAndTheMusicKeepsItsState) {
+    mixer->playMusic(file("bg.mp3", wav()), true);
+    ASSERT_TRUE(Mix_PlayingMusic());
+    auto playing = [] {
+        int n = 0;
+        for (SDL_AudioDeviceID id = 1; id <= 8; ++id) n += SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING;
+        return n;
+    };
+    ASSERT_EQ(playing(), 1);
+    mixer->pauseDevice(true);
+    EXPECT_EQ(playing(), 0);
+    // The mixer itself was not told: its music neither stopped nor paused.
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_FALSE(Mix_PausedMusic());
+    mixer->pauseDevice(false);
+    EXPECT_EQ(playing(), 1);
+    EXPECT_TRUE(Mix_PlayingMusic());
+    // Music the game had stopped stays stopped after coming back.
+    mixer->stopMusic();
+    mixer->pauseDevice(true);
+    mixer->pauseDevice(false);
+    EXPECT_FALSE(Mix_PlayingMusic());
 }
 
 TEST_F(MixerAudioTest, NoSoundDeviceGivesOneLogLineAndNoMixer) {

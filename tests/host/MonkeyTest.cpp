@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -75,14 +76,40 @@ TEST(MonkeyTest, EveryLineReadsAsAScriptCommandAndEveryGestureComes) {
             verbs.insert(std::string(s.commands()[0].name()));
         }
     }
-    EXPECT_EQ(verbs, (std::set<std::string>{"tap", "down", "move", "up", "wait", "key"}));
+    EXPECT_EQ(verbs, (std::set<std::string>{"tap", "down", "move", "up", "wait", "key", "finger", "background",
+                                            "foreground", "low-memory", "device-reset", "display"}));
 }
 
 TEST(MonkeyTest, EveryDownIsLiftedBeforeTheNextOne) {
     auto root = screen();
-    bool down = false;
+    bool down = false, away = false;
+    std::set<std::string> fingers;  // a phone's, by id
     for (const std::string& line : play(11, root.get(), 5000)) {
         const std::string verb = line.substr(0, line.find(' '));
+        // Away and back in one gesture: the app is never left in the background.
+        if (verb == "background") {
+            EXPECT_FALSE(away);
+            EXPECT_FALSE(down) << "away while a finger is down";
+            away = true;
+        } else if (verb == "foreground") {
+            EXPECT_TRUE(away);
+            away = false;
+        } else if (verb == "finger") {
+            std::istringstream words(line);
+            std::string word, phase, id;
+            words >> word >> phase >> id;
+            if (phase == "down") {
+                EXPECT_TRUE(fingers.insert(id).second) << line;
+            } else if (phase == "move") {
+                EXPECT_TRUE(fingers.count(id)) << line;
+            } else {
+                EXPECT_EQ(fingers.erase(id), 1u) << line;
+            }
+            EXPECT_FALSE(down) << line << " while the mouse's finger is down";
+        }
+        if (verb != "finger" && verb != "wait") {
+            EXPECT_TRUE(fingers.empty()) << line << " while a phone's finger is down";
+        }
         if (verb == "down") {
             EXPECT_FALSE(down) << "a second finger";
             down = true;
@@ -95,4 +122,5 @@ TEST(MonkeyTest, EveryDownIsLiftedBeforeTheNextOne) {
             EXPECT_FALSE(down) << line << " while a finger is down";
         }
     }
+    EXPECT_FALSE(away);
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/SettingsKeys.h"
+#include "game/settings/SettingsKeys.h"
 #include "host/PixelProbe.h"
 #include "support/TraceFile.h"
 

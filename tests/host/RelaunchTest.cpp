@@ -13,8 +13,8 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
 #include "game/app/AppDelegate.h"
-#include "game/app/SettingsKeys.h"
 #include "game/app/StartScreen.h"
+#include "game/settings/SettingsKeys.h"
 #include "hosts/desktop/Relaunch.h"
 #include "support/EngineFixture.h"
 

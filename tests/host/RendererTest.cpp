@@ -16,9 +16,9 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/Director.h"
 #include "host/PixelProbe.h"
-#include "hosts/desktop/FrameWriter.h"
+#include "hosts/sdl/FrameWriter.h"
 #include "hosts/desktop/OffscreenCanvas.h"
-#include "hosts/desktop/Renderer.h"
+#include "hosts/sdl/Renderer.h"
 #include "support/EngineFixture.h"
 
 using namespace eng;
@@ -350,10 +350,11 @@ TEST_P(RendererTest, TransparentSubtreesAreLeftOutWithoutChangingAByte) {
     EXPECT_NE(at(frame(), 700, 500), at(frame(), 700, 560)) << "opacity 2 still shows";
 }
 
-// A screen change empties the engine's pictures; decoded pixels the next screen shows
-// stay, its new ones are decoded while the fade still shows the old screen, and once
-// it stands alone only its own are held.
-TEST_P(RendererTest, PicturesOutliveAScreenChangeOnlyForTheScreenThatShowsThem) {
+// A screen change empties the engine's pictures; decoded pixels stay for any later
+// screen that shows them, a new screen's are decoded while the fade still shows the old
+// one, and going back decodes nothing. Past the budget, the picture drawn longest ago
+// goes first.
+TEST_P(RendererTest, PicturesAreDecodedOncePerRunAcrossScreensWithinTheBudget) {
     picture("a.png", kRed, kRed);
     picture("b.png", kBlue, kBlue);
     picture("c.png", kWhite, kWhite);
@@ -371,31 +372,78 @@ TEST_P(RendererTest, PicturesOutliveAScreenChangeOnlyForTheScreenThatShowsThem) 
         return s;
     };
     auto& director = Director::instance();
+    // Plays a change to `next` through its fade; the decodes counted when it first shows.
+    auto changeTo = [&](ScenePtr next) {
+        TextureCache::instance().removeAllTextures();
+        Scene* incoming = next.get();
+        director.replaceScene(next);
+        std::size_t beforeShown = 0;
+        bool shown = false;
+        for (int i = 0; i < 40; ++i) {
+            director.step();
+            if (!shown && director.getDrawnScene() == incoming) {
+                shown = true;
+                beforeShown = renderer->decodes();
+            }
+            renderer->drawFrame();
+        }
+        EXPECT_TRUE(shown);
+        return beforeShown;
+    };
     director.runWithScene(screen({"a.png", "b.png"}));
     renderer->drawFrame();
     EXPECT_EQ(renderer->decodes(), 2u);
 
-    TextureCache::instance().removeAllTextures();
-    auto next = screen({"b.png", "c.png"});
-    Scene* incoming = next.get();
-    director.replaceScene(next);
-    std::size_t beforeShown = 0;
-    bool shown = false;
-    for (int i = 0; i < 40; ++i) {
-        director.step();
-        if (!shown && director.getDrawnScene() == incoming) {
-            shown = true;
-            beforeShown = renderer->decodes();
-        }
-        renderer->drawFrame();
-    }
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(beforeShown, 3u) << "c decoded during the fade, b not again";
-    EXPECT_EQ(renderer->decodes(), 3u);
-    EXPECT_EQ(renderer->decodedCount(), 2u) << "a went with the screen that showed it";
+    EXPECT_EQ(changeTo(screen({"b.png", "c.png"})), 3u) << "c decoded during the fade, b not again";
+    EXPECT_EQ(renderer->decodedCount(), 3u) << "a stays for a screen that shows it again";
     PixelProbe p = PixelProbe(FrameWriter::read(canvas.renderer()));
     EXPECT_EQ(at(p, 300, 320), "0,0,255");
     EXPECT_EQ(at(p, 500, 320), "255,255,255");
+
+    changeTo(screen({"a.png", "b.png"}));
+    EXPECT_EQ(renderer->decodes(), 3u) << "back to the first screen: nothing decoded again";
+    EXPECT_EQ(at(PixelProbe(FrameWriter::read(canvas.renderer())), 300, 320), "255,0,0");
+
+    // Room for two 40 x 40 pictures (6400 bytes each): the one drawn longest ago makes way.
+    renderer->setPictureBudget(2 * 6400);
+    picture("d.png", kRed, kBlue);
+    changeTo(screen({"b.png", "d.png"}));
+    EXPECT_EQ(renderer->decodes(), 4u);
+    EXPECT_EQ(renderer->decodedCount(), 2u) << "a and c, not on screen, made way for d";
+    changeTo(screen({"d.png"}));
+    changeTo(screen({"a.png"}));
+    EXPECT_EQ(renderer->decodes(), 5u);
+    changeTo(screen({"d.png"}));
+    EXPECT_EQ(renderer->decodes(), 5u) << "b, drawn longer ago than d, made way for a";
+    changeTo(screen({"b.png"}));
+    EXPECT_EQ(renderer->decodes(), 6u);
+}
+
+TEST_P(RendererTest, LowMemoryLetsGoOfWhatNothingShowsAndALostContextRemakesEverything) {
+    picture("a.png", kRed, kRed);
+    picture("b.png", kBlue, kBlue);
+    auto& director = Director::instance();
+    director.runWithScene(scene);
+    Sprite* s = sprite("a.png", {300, 320});
+    sprite("white.png", {600, 320});
+    renderer->drawFrame();
+    // The same screen changes a picture: the old one is still held.
+    s->setTexture("b.png");
+    renderer->drawFrame();
+    ASSERT_EQ(renderer->decodedCount(), 3u);
+    renderer->dropUnshown();
+    EXPECT_EQ(renderer->decodedCount(), 2u) << "a.png went, what the screen shows stayed";
+    const std::size_t decodes = renderer->decodes();
+    renderer->drawFrame();
+    const PixelProbe before(FrameWriter::read(canvas.renderer()));
+    // The context is lost: nothing of it is drawn with again, all is made afresh.
+    renderer->remakeTextures();
+    EXPECT_EQ(renderer->decodedCount(), 0u);
+    renderer->drawFrame();
+    EXPECT_EQ(renderer->decodes(), decodes + 2);
+    const PixelProbe after(FrameWriter::read(canvas.renderer()));
+    EXPECT_EQ(at(after, 300, 320), "0,0,255");
+    EXPECT_EQ(at(after, 600, 320), at(before, 600, 320));
 }
 
 TEST_P(RendererTest, DecodedPicturesStayWithinTheirBudget) {

@@ -96,6 +96,33 @@ TEST_F(ScriptPlayerTest, TapsReachTheTouchHandlerOneEventAFrame) {
                                               "ended 300,200 @3"}));
 }
 
+TEST_F(ScriptPlayerTest, APhonesLinesReachThePlatformLayerOneAFrame) {
+    std::vector<std::string> events;
+    hooks.platform = [&](const SDL_Event& e, double away) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%#x %g %d %d @%llu", e.type, away,
+                      e.type == SDL_WINDOWEVENT ? e.window.data1 : 0, e.type == SDL_WINDOWEVENT ? e.window.data2 : 0,
+                      static_cast<unsigned long long>(Clock::frame()));
+        events.push_back(buf);
+    };
+    ASSERT_EQ(play("finger down 3 10 20\nfinger up 3 10 20\nbackground\nforeground 2.5\nlow-memory\n"
+                   "device-reset\ndisplay 1280 720\n"),
+              ScriptPlayer::Status::Finished);
+    EXPECT_EQ(seen, (std::vector<std::string>{"began 10,20 @0", "ended 10,20 @1"}));
+    char expected[5][64];
+    std::snprintf(expected[0], 64, "%#x 0 0 0 @2", SDL_APP_WILLENTERBACKGROUND);
+    std::snprintf(expected[1], 64, "%#x 2.5 0 0 @3", SDL_APP_DIDENTERFOREGROUND);
+    std::snprintf(expected[2], 64, "%#x 0 0 0 @4", SDL_APP_LOWMEMORY);
+    std::snprintf(expected[3], 64, "%#x 0 0 0 @5", SDL_RENDER_DEVICE_RESET);
+    std::snprintf(expected[4], 64, "%#x 0 1280 720 @6", SDL_WINDOWEVENT);
+    EXPECT_EQ(events, (std::vector<std::string>{expected[0], expected[1], expected[2], expected[3], expected[4]}));
+}
+
+TEST_F(ScriptPlayerTest, APhonesLineWithNoPlatformLayerFailsItsLine) {
+    EXPECT_EQ(play("wait 0\nbackground\n"), ScriptPlayer::Status::Failed);
+    EXPECT_EQ(error_, "t.script:2: no platform layer to hand 'background' to");
+}
+
 TEST_F(ScriptPlayerTest, AnOffsetAfterThePathMovesTheFingerFromTheNodesCentre) {
     box("Button_0", {300, 200});
     ASSERT_EQ(play("tap @Button_0 12.5 -7\nhold @Button_0 0.1 -3 4\n"), ScriptPlayer::Status::Finished);

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/desktop/RenderPath.h"
+#include "hosts/sdl/RenderPath.h"
 #include "support/ShotComparison.h"
 
 namespace fs = std::filesystem;

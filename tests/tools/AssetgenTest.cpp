@@ -21,7 +21,6 @@
 
 #include "tools/assetgen/AssetGenerator.h"
 #include "tools/assetgen/AtlasPacker.h"
-#include "tools/assetgen/BitmapFont.h"
 #include "tools/assetgen/Primitive.h"
 
 namespace fs = std::filesystem;
@@ -394,6 +393,45 @@ TEST_F(AssetgenTest, MusicLoopStartsAndEndsSilentSoItLoopsWithoutAClick) {
     EXPECT_LT(std::abs(wav.samples.back()), 300);
 }
 
+// With lame, a sound named .mp3 is MP3 data (the mixer's MP3 decoding is what plays
+// it); one named .wav stays WAVE, and a .mp3 left holding WAVE by an older build is
+// made again though it is newer than its manifest. An encoder that cannot run fails
+// the run with its name, and leaves nothing behind.
+TEST_F(AssetgenTest, SoundsNamedMp3AreEncodedByTheGivenEncoder) {
+    const auto head = [&](const char* name) {
+        std::ifstream in(out_ / name, std::ios::binary);
+        std::string bytes(4, '\0');
+        in.read(bytes.data(), 4);
+        return bytes;
+    };
+    const auto isMp3 = [&](const char* name) {
+        const std::string h = head(name);
+        // An MPEG audio frame's sync bits, or the ID3 tag before one.
+        return h.compare(0, 3, "ID3") == 0 || (static_cast<unsigned char>(h[0]) == 0xff &&
+                                                (static_cast<unsigned char>(h[1]) & 0xe0) == 0xe0);
+    };
+    const std::string manifest = "a.mp3 jingle 660 1.0\nb.wav tone 440 0.2\n";
+    ASSERT_EQ(runSounds(manifest).status, 0);
+    EXPECT_EQ(head("a.mp3"), "RIFF") << "without an encoder, WAVE data as before";
+    const fs::path sounds = root_ / "test.sounds";  // as runSounds wrote it: no newer than what it made
+    const RunResult r = run({"--sounds", sounds.string(), "--mp3-encoder", BRAIDORA_LAME});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("1 written, 1 up to date"), std::string::npos) << r.out;
+    EXPECT_TRUE(isMp3("a.mp3")) << head("a.mp3");
+    EXPECT_EQ(head("b.wav"), "RIFF");
+    // 64 kbit/s: a second of sound in some 8 KB, where its WAVE is 44 KB.
+    EXPECT_LT(fs::file_size(out_ / "a.mp3"), 12000u);
+    EXPECT_GT(fs::file_size(out_ / "a.mp3"), 6000u);
+    EXPECT_EQ(filesWritten(), 2) << "the encoder's input is not left beside the sound";
+
+    fs::remove(out_ / "a.mp3");
+    const RunResult broken = run({"--sounds", sounds.string(), "--mp3-encoder", (root_ / "no-lame").string()});
+    EXPECT_EQ(broken.status, AssetGenerator::kWriteFailed);
+    EXPECT_NE(broken.err.find("no-lame"), std::string::npos) << broken.err;
+    EXPECT_FALSE(fs::exists(out_ / "a.mp3"));
+    EXPECT_EQ(filesWritten(), 1);
+}
+
 // ---------------------------------------------------------------- bad input
 
 struct BadLineCase {
@@ -514,38 +552,6 @@ TEST_F(AssetgenTest, RerunRewritesOnlyMissingOrOutdatedFiles) {
 }
 
 // ---------------------------------------------------------------- building blocks
-
-struct FitCase {
-    const char* text;
-    int w, h;
-    std::vector<std::string> lines;
-    int scale;
-};
-
-TEST(BitmapFontTest, LabelTakesTheLargestScaleThatFitsAndWrapsOnlyWhenThatHelps) {
-    const FitCase cases[] = {
-        {"BED", 420, 220, {"BED"}, 12},                             // height bound: 0.4 * 220 / 7
-        {"Start the story now", 300, 80, {"Start the story now"}, 2},  // wrapping would not scale up
-        {"MAGIC STICK", 100, 200, {"MAGIC", "STICK"}, 3},
-        {"A LONG BUTTON LABEL", 60, 20, {"A LONG BUTTON LABEL"}, 1},  // never below 1
-        {"  PAD  ", 200, 100, {"PAD"}, 5},
-    };
-    for (const FitCase& c : cases) {
-        SCOPED_TRACE(c.text);
-        const assetgen::BitmapFont::Layout layout = assetgen::BitmapFont::fit(c.text, c.w, c.h);
-        EXPECT_EQ(layout.lines, c.lines);
-        EXPECT_EQ(layout.scale, c.scale);
-    }
-}
-
-TEST(BitmapFontTest, HasEveryCharacterLabelsMayUse) {
-    for (char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .,!?-+/:'()#&")) {
-        EXPECT_NE(assetgen::BitmapFont::glyph(c), nullptr) << c;
-    }
-    EXPECT_EQ(assetgen::BitmapFont::glyph('a'), assetgen::BitmapFont::glyph('A'));
-    EXPECT_EQ(assetgen::BitmapFont::glyph('\xc3'), nullptr);
-    EXPECT_EQ(assetgen::BitmapFont::glyph('{'), nullptr);
-}
 
 // The canvas skips or fills whole blocks from one distance sample, which is only
 // right if distances are true distances; a cheap estimate once got long ellipses

@@ -2,10 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -27,10 +31,11 @@ namespace assetgen {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: assetgen --out DIR [--pics FILE|DIR]... [--sounds FILE|DIR]... [--atlases]";
+    "usage: assetgen --out DIR [--pics FILE|DIR]... [--sounds FILE|DIR]... [--mp3-encoder PROGRAM] [--atlases]";
 
 struct Options {
     fs::path outDir;
+    std::string mp3Encoder;  // lame; without it a sound named .mp3 holds WAVE data
     std::vector<fs::path> pics;
     std::vector<fs::path> sounds;
     bool atlases = false;
@@ -43,7 +48,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::o
             options.atlases = true;
             continue;
         }
-        if (flag != "--out" && flag != "--pics" && flag != "--sounds") {
+        if (flag != "--out" && flag != "--pics" && flag != "--sounds" && flag != "--mp3-encoder") {
             err << "assetgen: unknown argument '" << flag << "'\n" << kUsage << "\n";
             return false;
         }
@@ -58,6 +63,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::o
                 return false;
             }
             options.outDir = value;
+        } else if (flag == "--mp3-encoder") {
+            options.mp3Encoder = value;
         } else {
             (flag == "--pics" ? options.pics : options.sounds).push_back(value);
         }
@@ -109,15 +116,60 @@ struct Job {
     fs::path target;
 };
 
+bool namedMp3(const fs::path& target) { return target.extension() == ".mp3"; }
+
+// A file made before sounds were encoded holds WAVE data under its .mp3 name, and is
+// newer than its manifest all the same.
+bool holdsWave(const fs::path& target) {
+    std::ifstream in(target, std::ios::binary);
+    char magic[4] = {};
+    return in.read(magic, sizeof magic) && std::string(magic, sizeof magic) == "RIFF";
+}
+
+// The generated sound, as WAVE beside the target, encoded by the named program
+// (lame's command line) into `mp3`; run without a shell, so no name is ever read
+// as a command.
+bool encodeMp3(const std::string& encoder, const Job& job, const fs::path& mp3, std::string& error) {
+    fs::path wave = job.target;
+    wave += ".assetgen-wav";
+    if (!WavWriter::write(wave.string(), SoundSynth::synthesize(*job.sound), SoundSynth::kSampleRate, error))
+        return false;
+    // Constant 64 kbit/s at the sound's own rate, mono, with the encoder's tag that
+    // tells a decoder how many samples of delay and padding to drop.
+    std::vector<std::string> args = {encoder, "--silent", "-m", "m", "--cbr", "-b", "64", "--resample", "22.05",
+                                     wave.string(), mp3.string()};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, encoder.c_str(), nullptr, nullptr, argv.data(), environ);
+    int status = 0;
+    if (spawned == 0) waitpid(pid, &status, 0);
+    std::error_code ec;
+    fs::remove(wave, ec);
+    if (spawned != 0) {
+        error = "the MP3 encoder '" + encoder + "' cannot be run: " + std::strerror(spawned);
+        return false;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        error = "the MP3 encoder '" + encoder + "' failed (" +
+                (WIFEXITED(status) ? "status " + std::to_string(WEXITSTATUS(status)) : std::string("killed")) + ")";
+        return false;
+    }
+    return true;
+}
+
 // Writes beside the target and renames over it, so an interrupted build never
 // leaves a truncated file that looks up to date.
-std::string runJob(const Job& job) {
+std::string runJob(const Job& job, const std::string& mp3Encoder) {
     fs::path temp = job.target;
     temp += ".assetgen-tmp";
     std::string error;
     bool ok;
     if (job.picture) {
         ok = PictureRenderer::render(*job.picture, job.frame).savePng(temp.string(), error);
+    } else if (!mp3Encoder.empty() && namedMp3(job.target)) {
+        ok = encodeMp3(mp3Encoder, job, temp, error);
     } else {
         ok = WavWriter::write(temp.string(), SoundSynth::synthesize(*job.sound), SoundSynth::kSampleRate, error);
     }
@@ -237,7 +289,9 @@ int generate(const Options& options, std::ostream& out, std::ostream& err) {
         }
         std::error_code ec;
         const fs::file_time_type made = fs::last_write_time(job.target, ec);
-        if (ec || made < found->second) jobs.push_back(std::move(job));
+        if (ec || made < found->second ||
+            (job.sound && !options.mp3Encoder.empty() && namedMp3(job.target) && holdsWave(job.target)))
+            jobs.push_back(std::move(job));
     }
 
     std::vector<std::string> failures;
@@ -260,7 +314,7 @@ int generate(const Options& options, std::ostream& out, std::ostream& err) {
         const auto worker = [&] {
             for (std::size_t i = nextJob++; i < jobs.size(); i = nextJob++) {
                 try {
-                    results[i] = runJob(jobs[i]);
+                    results[i] = runJob(jobs[i], options.mp3Encoder);
                 } catch (const std::exception& e) {
                     results[i] = jobs[i].target.string() + ": cannot write: " + e.what();
                 }

@@ -15,8 +15,9 @@ public:
     static constexpr int kBadInput = 2;  // usage or manifest mistakes
 
     /// args excludes the program name:
-    ///   --out DIR [--pics FILE|DIR]... [--sounds FILE|DIR]...
-    /// A DIR stands for its *.pics / *.sounds files, in name order.
+    ///   --out DIR [--pics FILE|DIR]... [--sounds FILE|DIR]... [--mp3-encoder PROGRAM]
+    /// A DIR stands for its *.pics / *.sounds files, in name order. With an encoder
+    /// (lame), sounds named .mp3 are MP3 data; without one, WAVE data.
     static int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 };
 

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <optional>
 
-#include "tools/assetgen/BitmapFont.h"
+#include "engine/text/BitmapFont.h"
 
 namespace assetgen {
+
+using eng::BitmapFont;
 
 namespace {
 

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "tools/assetgen/BitmapFont.h"
+#include "engine/text/BitmapFont.h"
 
 namespace assetgen {
+
+using eng::BitmapFont;
 
 namespace {
 
@@ -60,28 +62,15 @@ void drawLabel(Canvas& canvas, const std::string& text, const Rect& fitArea, con
     }
     const int haloWidth = std::max(1, s / 2);
     for (int pass = needsHalo ? 0 : 1; pass < 2; ++pass) {
-        int y = top;
-        for (const std::string& line : layout.lines) {
-            const int lineWidth = (static_cast<int>(line.size()) * BitmapFont::kAdvance - 1) * s;
-            const int x = static_cast<int>(std::lround(placeArea.centerX() - lineWidth / 2.0f));
-            for (std::size_t i = 0; i < line.size(); ++i) {
-                const std::uint8_t* rows = BitmapFont::glyph(line[i]);
-                if (!rows) continue;
-                const int gx = x + static_cast<int>(i) * BitmapFont::kAdvance * s;
-                for (int r = 0; r < BitmapFont::kGlyphHeight; ++r) {
-                    for (int c = 0; c < BitmapFont::kGlyphWidth; ++c) {
-                        if (!(rows[r] & (1u << (4 - c)))) continue;
-                        if (pass == 0) {
-                            canvas.fillBlock(gx + c * s - haloWidth, y + r * s - haloWidth, s + 2 * haloWidth,
-                                             s + 2 * haloWidth, halo);
-                        } else {
-                            canvas.fillBlock(gx + c * s, y + r * s, s, s, ink);
-                        }
-                    }
-                }
-            }
-            y += (BitmapFont::kGlyphHeight + BitmapFont::kLineGap) * s;
-        }
+        BitmapFont::eachDot(
+            layout, top,
+            [&](int lineWidth) { return static_cast<int>(std::lround(placeArea.centerX() - lineWidth / 2.0f)); },
+            [&](int x, int y) {
+                if (pass == 0)
+                    canvas.fillBlock(x - haloWidth, y - haloWidth, s + 2 * haloWidth, s + 2 * haloWidth, halo);
+                else
+                    canvas.fillBlock(x, y, s, s, ink);
+            });
     }
 }
 

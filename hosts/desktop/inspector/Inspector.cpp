@@ -7,9 +7,9 @@
 #include "engine/platform/Director.h"
 #include "hosts/desktop/DrawnNodes.h"
 #include "hosts/desktop/inspector/NodeReport.h"
-#include "tools/assetgen/BitmapFont.h"
+#include "engine/text/BitmapFont.h"
 
-using assetgen::BitmapFont;
+using eng::BitmapFont;
 
 namespace {
 
@@ -23,17 +23,10 @@ int textWidth(const std::string& text, int scale) {
 
 void text(SDL_Renderer* r, const std::string& s, int x, int y, int scale, SDL_Color ink) {
     SDL_SetRenderDrawColor(r, ink.r, ink.g, ink.b, ink.a);
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const std::uint8_t* rows = BitmapFont::glyph(s[i]);
-        if (!rows) continue;
-        const int gx = x + static_cast<int>(i) * BitmapFont::kAdvance * scale;
-        for (int row = 0; row < BitmapFont::kGlyphHeight; ++row)
-            for (int col = 0; col < BitmapFont::kGlyphWidth; ++col)
-                if (rows[row] & (1u << (4 - col))) {
-                    const SDL_Rect dot{gx + col * scale, y + row * scale, scale, scale};
-                    SDL_RenderFillRect(r, &dot);
-                }
-    }
+    BitmapFont::eachDot(s, x, y, scale, [&](int dx, int dy) {
+        const SDL_Rect dot{dx, dy, scale, scale};
+        SDL_RenderFillRect(r, &dot);
+    });
 }
 
 // A design-point box as window pixels (origin top left).

@@ -135,6 +135,52 @@ TEST_F(ActionsTest, EasingsKeepTheirEndPoints) {
     }
 }
 
+// A quarter of a second of work that is no Interval: it has no progress to drive.
+class Instant final : public Action {
+public:
+    double step(double dt) override {
+        left_ -= dt;
+        return left_ < 0 ? -left_ : 0;
+    }
+    bool isDone() const override { return left_ <= 0; }
+    double duration() const override { return 0.25; }
+    ActionPtr clone() const override { return std::make_shared<Instant>(); }
+
+private:
+    double left_ = 0.25;
+};
+
+TEST_F(ActionsTest, CompositesAndEasingsRefuseWhatTheyCannotDrive) {
+    const ActionPtr endless = act::forever(act::moveBy(1, {10, 0}));
+    const struct Case {
+        const char* what;
+        ActionPtr action;
+    } cases[] = {
+        {"nothing", nullptr},
+        {"forever", endless},
+        {"an endless wait", act::wait(Action::kForever)},
+        {"an action that is no interval", std::make_shared<Instant>()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(act::cubicIn(c.action), c.action) << "handed back as it is";
+        EXPECT_EQ(act::bounceInOut(c.action), c.action);
+        EXPECT_EQ(act::repeat(c.action, 3), c.action);
+        EXPECT_DOUBLE_EQ(act::sequence({act::wait(0.5), c.action})->duration(), 0.5) << "left out";
+        EXPECT_DOUBLE_EQ(act::spawn({c.action, act::wait(0.5)})->duration(), 0.5);
+    }
+
+    // Refused by the easing, the endless move still runs as itself, and a sequence
+    // goes on past the part it left out.
+    Node* n = addNode();
+    n->runAction(act::bounceInOut(endless));
+    int calls = 0;
+    n->runAction(act::sequence({std::make_shared<Instant>(), act::call([&] { ++calls; })}));
+    seconds(2);
+    EXPECT_NEAR(n->getPosition().x, 20, 0.5);
+    EXPECT_EQ(calls, 1);
+}
+
 TEST_F(ActionsTest, CubicInFollowsTheCubeOfTime) {
     Node* n = addNode();
     n->runAction(act::cubicIn(act::moveTo(3, {300, 0})));

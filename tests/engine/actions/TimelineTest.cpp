@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/io/CSLoader.h"
 #include "engine/io/FileUtils.h"
 #include "engine/nodes/Layer.h"
@@ -109,6 +111,75 @@ TEST_F(TimelineTest, MissingAnimationAndMissingNodesAreRecordedNotFatal) {
     tl->play("anim1", true);
     seconds(0.2);
     EXPECT_EQ(countOf("missing", "name", "girlSkeleton.csb:lenz"), 1) << "recorded once, not every frame";
+}
+
+// A track's node that is missing is not looked for every frame, only once the tree
+// below the timeline has changed: then it is found, whichever way it came, and it is
+// the node a search of its name finds (the first depth-first).
+TEST_F(TimelineTest, MissingNodeIsFoundOnceItComes) {
+    auto named = [](const char* name) {
+        auto n = Node::create();
+        n->setName(name);
+        return n;
+    };
+    struct Case {
+        const char* how;
+        std::function<void(Node& girl)> before;  // the tree when the animation starts
+        std::function<void(Node& girl)> change;
+    };
+    const Case cases[] = {
+        {"added below it", {}, [&](Node& g) { g.addChild(named("lenz")); }},
+        {"inside a group made apart",
+         {},
+         [&](Node& g) {
+             auto group = Node::create();
+             group->addChild(named("lenz"));
+             g.addChild(group);
+         }},
+        {"added deep down", [&](Node& g) { g.addChild(named("group")); },
+         [&](Node& g) { g.getChildByName("group")->addChild(named("lenz")); }},
+        {"renamed", [&](Node& g) { g.addChild(named("other")); },
+         [&](Node& g) { g.getChildByName("other")->setName("lenz"); }},
+        {"two of the name at once: the first depth-first",
+         {},
+         [&](Node& g) {
+             auto group = Node::create();
+             group->addChild(named("lenz"));
+             g.addChild(group);
+             g.addChild(named("lenz"));
+         }},
+        {"taken away and another come",
+         [&](Node& g) { g.addChild(named("lenz")); },
+         [&](Node& g) {
+             g.getChildByName("lenz")->removeFromParent();
+             seconds(0.2);
+             g.addChild(named("lenz"));
+         }},
+    };
+    int reported = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        auto girlPtr = Node::create();
+        Node& girl = *girlPtr;
+        layer->addChild(girlPtr);
+        if (c.before) c.before(girl);
+        auto tl = CSLoader::createTimeline("girlSkeleton.csb");
+        girl.runAction(tl);
+        tl->play("anim1", true);
+        seconds(0.2);
+        c.change(girl);
+        Node* lenz = girl.findDescendant("lenz");
+        ASSERT_NE(lenz, nullptr);
+        seconds(0.25);
+        EXPECT_GT(lenz->getPosition().x, 20) << "the timeline moves it";
+        for (auto& other : girl.getChildren()) {
+            if (other.get() != lenz && other->getName() == "lenz") {
+                EXPECT_EQ(other->getPosition().x, 0);
+            }
+        }
+        EXPECT_EQ(countOf("missing", "name", "girlSkeleton.csb:lenz"), ++reported) << "recorded once a timeline";
+        girl.removeFromParent();
+    }
 }
 
 TEST_F(TimelineTest, TimelineStoppedWithItsNodeStaysSafeToCall) {

@@ -63,6 +63,24 @@ TEST_F(EventDispatcherTest, RefusedBeganGetsNoMoveNoEnd) {
     EXPECT_EQ(log, "topb lowb lowm lowe ");
 }
 
+TEST_F(EventDispatcherTest, ASecondFingerDoesNotReachAListenerHoldingTheFirst) {
+    // The scene's handler follows one finger; a panel's button that takes nothing still
+    // hears every finger, and a second finger goes on down to what lies below.
+    listening("floor", 0, true, true);
+    listening("scene", 3, true, true);
+    listening("panel", 5, false, false);
+    auto& d = EventDispatcher::instance();
+    d.touchBegan(0, {10, 10});
+    d.touchBegan(1, {20, 20});
+    d.touchMoved(0, {11, 11});
+    d.touchEnded(1, {20, 20});
+    d.touchEnded(0, {11, 11});
+    // Once the first finger is up, the scene takes the next one again.
+    d.touchBegan(1, {30, 30});
+    d.touchEnded(1, {30, 30});
+    EXPECT_EQ(log, "panelb sceneb panelb floorb scenem floore scenee panelb sceneb scenee ");
+}
+
 TEST_F(EventDispatcherTest, GlobalZOrderWinsOverTreeOrder) {
     Node* low = listening("low", 0, true, true);
     listening("top", 5, true, true);

@@ -145,6 +145,23 @@ TEST_F(NodeTest, MissingChildYieldsNothingAndCheckedLookupRecordsIt) {
     deep->setPosition(1, 2);
 }
 
+TEST_F(NodeTest, FailedLookupsShareOneStandInForEachNameAndType) {
+    auto root = Node::create();
+    root->setName("root");
+    Node* ghost = root->child("ghost");
+    Sprite* sprite = root->child<Sprite>("ghost");
+    EXPECT_NE(sprite, ghost) << "asked for a sprite, a sprite";
+    Node* deep = root->path({"girl1", "mainBone", "lenz"});
+    // A screen that looks a missing node up every frame keeps getting the same ones.
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(root->child("ghost"), ghost);
+        ASSERT_EQ(root->child<Sprite>("ghost"), sprite);
+        ASSERT_EQ(root->path({"girl1", "mainBone", "lenz"}), deep);
+    }
+    EXPECT_NE(root->child("other"), ghost);
+    EXPECT_EQ(countOf("missing", "name", "root/ghost"), 2002) << "every failed lookup is still recorded";
+}
+
 TEST_F(NodeTest, SpriteTakesItsPictureSize) {
     writePicture("pic/a.png", 30, 12);
     writePicture("pic/b.png", 8, 9);

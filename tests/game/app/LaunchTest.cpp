@@ -5,8 +5,8 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
 #include "game/app/AppDelegate.h"
-#include "game/app/SettingsKeys.h"
 #include "game/app/StartScreen.h"
+#include "game/settings/SettingsKeys.h"
 #include "support/EngineFixture.h"
 
 using namespace eng;

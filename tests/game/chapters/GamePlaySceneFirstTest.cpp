@@ -3,7 +3,7 @@
 
 #include "engine/nodes/Sprite.h"
 #include "engine/particles/ParticleSystem.h"
-#include "game/frame/FrameValues.h"
+#include "game/chapters/ChapterList.h"
 #include "game/chapters/SleepingScenePlay.h"
 
 using namespace eng;

@@ -13,10 +13,10 @@
 
 #include "engine/base/Trace.h"
 #include "engine/io/SettingsStore.h"
-#include "game/app/SettingsKeys.h"
 #include "game/chapters/GamePlaySceneFifth.h"
 #include "game/chapters/GamePlaySceneSixth.h"
 #include "game/chapters/ScenePlay.h"
+#include "game/settings/SettingsKeys.h"
 
 namespace testing_support {
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/nodes/Sprite.h"
-#include "game/app/SettingsKeys.h"
 #include "game/chapters/GamePlaySceneEight.h"
 #include "game/chapters/GamePlaySceneNinth.h"
 #include "game/chapters/ItemGridPlay.h"
+#include "game/settings/SettingsKeys.h"
 
 using testing_support::ItemGridPlay;
 

@@ -13,7 +13,7 @@
 #include "engine/base/Trace.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/Director.h"
-#include "game/app/SettingsKeys.h"
+#include "game/settings/SettingsKeys.h"
 #include "support/ScreenPlay.h"
 
 namespace testing_support {

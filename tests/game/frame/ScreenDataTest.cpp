@@ -12,7 +12,7 @@
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/Director.h"
 #include "game/app/SceneFactory.h"
-#include "game/app/SettingsKeys.h"
+#include "game/settings/SettingsKeys.h"
 #include "support/EngineFixture.h"
 
 using namespace eng;

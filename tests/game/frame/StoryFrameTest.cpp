@@ -11,8 +11,8 @@
 #include "engine/nodes/Menu.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/ScreenCapture.h"
-#include "game/app/SettingsKeys.h"
 #include "game/screens/StoryRouter.h"
+#include "game/settings/SettingsKeys.h"
 #include "support/EngineFixture.h"
 
 using namespace eng;

@@ -4,8 +4,8 @@
 
 #include "engine/base/Trace.h"
 #include "engine/io/SettingsStore.h"
-#include "game/app/SettingsKeys.h"
 #include "game/base/Music.h"
+#include "game/settings/SettingsKeys.h"
 #include "support/EngineFixture.h"
 
 using namespace eng;

@@ -2,11 +2,11 @@
 
 #include <climits>
 
+#include "BridgeFixture.h"
 #include "engine/io/SettingsStore.h"
-#include "game/app/SettingsKeys.h"
 #include "game/base/loadAd.h"
 #include "game/promo/BannerSqueeze.h"
-#include "BridgeFixture.h"
+#include "game/settings/SettingsKeys.h"
 
 using namespace eng;
 using testing_support::BridgeFixture;

@@ -2,11 +2,11 @@
 
 #include <climits>
 
+#include "BridgeFixture.h"
 #include "engine/base/Trace.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/nodes/Layer.h"
-#include "game/app/SettingsKeys.h"
-#include "BridgeFixture.h"
+#include "game/settings/SettingsKeys.h"
 #include "support/NDKValueText.h"
 
 using namespace eng;

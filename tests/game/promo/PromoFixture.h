@@ -11,11 +11,11 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/Application.h"
-#include "game/app/SettingsKeys.h"
 #include "game/promo/NDKHelper.h"
 #include "game/promo/PromoLinks.h"
 #include "game/promo/Promotion.h"
 #include "game/screens/ScreenFixture.h"
+#include "game/settings/SettingsKeys.h"
 #include "support/LoopbackServer.h"
 
 class PromoFixture : public ScreenFixture {

@@ -3,8 +3,8 @@
 #include "engine/io/CSLoader.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/SettingsStore.h"
-#include "game/app/SettingsKeys.h"
 #include "game/screens/ScreenFixture.h"
+#include "game/settings/SettingsKeys.h"
 
 using namespace eng;
 

@@ -6,8 +6,8 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/Director.h"
-#include "game/app/SettingsKeys.h"
 #include "game/base/loadAd.h"
+#include "game/settings/SettingsKeys.h"
 #include "support/EngineFixture.h"
 
 using namespace eng;

@@ -4,8 +4,8 @@
 
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/Application.h"
-#include "game/app/SettingsKeys.h"
 #include "game/screens/ScreenFixture.h"
+#include "game/settings/SettingsKeys.h"
 
 using namespace eng;
 

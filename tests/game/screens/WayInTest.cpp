@@ -4,11 +4,11 @@
 
 #include "engine/io/SettingsStore.h"
 #include "game/app/AppDelegate.h"
-#include "game/app/SettingsKeys.h"
-#include "game/frame/FrameValues.h"
+#include "game/chapters/ChapterList.h"
 #include "game/screens/GamePlaySceneSelection.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/ScreenFixture.h"
+#include "game/settings/SettingsKeys.h"
 
 using namespace eng;
 

@@ -106,16 +106,16 @@ public class BridgeTest {
 
     static void exactTexts() {
         squeezeScreen();  // "bannerAllowed" is set: asks for a banner
-        checkEq(AndroidNDKHelper.received, List.of(BANNER_REQUEST), "banner request");
+        checkEq(RecordingSide.received, List.of(BANNER_REQUEST), "banner request");
         send("showAd", (String[]) null);
-        checkEq(AndroidNDKHelper.last(), SHOW_AD, "no parameters");
+        checkEq(RecordingSide.last(), SHOW_AD, "no parameters");
         send("share", "word", "caf\u00e9 \ud83d\ude00", "quote", "a\"b");
-        checkEq(AndroidNDKHelper.last(),
+        checkEq(RecordingSide.last(),
                 "{\"calling_method_name\":\"share\",\"calling_method_params\":"
                     + "{\"quote\":\"a\\\"b\",\"word\":\"caf\\u00E9 \\uD83D\\uDE00\"}}",
                 "non-ASCII escaped");
         send("", "k", "v");
-        checkEq(AndroidNDKHelper.received.size(), 3, "an empty name sends nothing");
+        checkEq(RecordingSide.received.size(), 3, "an empty name sends nothing");
     }
 
     static void firstMatchingSelectorOnly() {
@@ -149,12 +149,12 @@ public class BridgeTest {
             {"\"-99999999999\"", "-2147483648"},
         };
         for (String[] c : cases) {
-            AndroidNDKHelper.received.clear();
+            RecordingSide.received.clear();
             setBool("scaleY", false);
             reply(reply("anything", "{\"bundleid\":" + c[0] + "}"));
             checkEq(Integer.toString(settingInt("adData")), c[1], "adData from " + c[0]);
             check(settingBool("scaleY"), "scaleY after " + c[0]);
-            checkEq(AndroidNDKHelper.received, List.of(HIDE_AD), "hideAd after " + c[0]);
+            checkEq(RecordingSide.received, List.of(HIDE_AD), "hideAd after " + c[0]);
         }
         frames(1);
         checkEq(strings(takeCalls()), List.of(), "the bridge takes the banner reply itself");
@@ -214,14 +214,14 @@ public class BridgeTest {
         };
         for (String[] c : cases) {
             String what = c[0] == null ? "null" : c[0].length() > 60 ? c[0].substring(0, 60) + "..." : c[0];
-            AndroidNDKHelper.received.clear();
+            RecordingSide.received.clear();
             captureStderr();
             reply(c[0]);
             String err = new String(capturedStderr(), StandardCharsets.UTF_8);
             frames(1);
             checkEq(err, c[1], "stderr for " + what);
             checkEq(strings(takeCalls()), List.of(), "no selector for " + what);
-            checkEq(AndroidNDKHelper.received, List.of(), "nothing sent for " + what);
+            checkEq(RecordingSide.received, List.of(), "nothing sent for " + what);
             checkEq(settingInt("adData"), 7, "adData kept for " + what);
             check(!settingBool("scaleY"), "scaleY kept for " + what);
         }
@@ -238,7 +238,7 @@ public class BridgeTest {
         check(loggedStart(logs, "NDKHelper: \"explode\" was lost: RecieveCppMessage threw java.lang.IllegalStateException: handler failed"),
               "log line for the exception: " + logs);
         send("showAd", (String[]) null);
-        checkEq(AndroidNDKHelper.last(), SHOW_AD, "next message delivered");
+        checkEq(RecordingSide.last(), SHOW_AD, "next message delivered");
         reply(reply("done", "\"x\""));
         frames(1);
         checkEq(strings(takeCalls()), List.of(id + " \"x\""), "replies still routed");
@@ -251,25 +251,25 @@ public class BridgeTest {
             check(false, "the pending exception reached Java: " + t);
         }
         sendFromDetachedThread("showAd");
-        checkEq(AndroidNDKHelper.received, List.of(), "neither was sent");
+        checkEq(RecordingSide.received, List.of(), "neither was sent");
         List<String> logs = strings(takeLogs());
         check(loggedStart(logs, "NDKHelper: \"showAd\" not sent: a Java exception was pending (java.lang.IllegalStateException: pending)"),
               "pending: " + logs);
         check(loggedStart(logs, "NDKHelper: \"showAd\" not sent: this thread is not attached to the Java VM"),
               "detached: " + logs);
         send("showAd", (String[]) null);
-        checkEq(AndroidNDKHelper.received, List.of(SHOW_AD), "then sent as usual");
+        checkEq(RecordingSide.received, List.of(SHOW_AD), "then sent as usual");
     }
 
     static void answerWithinTheRequest() {
-        AndroidNDKHelper.answerTo = "loadAdMobBanner";
-        AndroidNDKHelper.answer = reply("returnFromBanner", "{\"bundleid\":\"64\"}");
+        RecordingSide.answerTo = "loadAdMobBanner";
+        RecordingSide.answer = reply("returnFromBanner", "{\"bundleid\":\"64\"}");
         squeezeScreen();
-        checkEq(AndroidNDKHelper.received, List.of(BANNER_REQUEST, HIDE_AD), "request, then hideAd from the reply");
+        checkEq(RecordingSide.received, List.of(BANNER_REQUEST, HIDE_AD), "request, then hideAd from the reply");
         checkEq(settingInt("adData"), 64, "adData");
         checkEq(screenScaleY(), 1.0f, "the reply does not squeeze");
         squeezeScreen();
-        checkEq(AndroidNDKHelper.last(), SHOW_AD, "the next squeeze shows the banner");
+        checkEq(RecordingSide.last(), SHOW_AD, "the next squeeze shows the banner");
         checkEq(screenScaleY(), 1.0f - 64.0f / 1000.0f, "squeezed by the banner's share of the window");
     }
 
@@ -359,11 +359,11 @@ public class BridgeTest {
         nativeEntry();
         together(senders(threads, each, "early", "b"));
         checkEq(settingInt("adData"), 7, "nothing handled before a frame");
-        checkEq(AndroidNDKHelper.received, List.of(), "nothing sent before a frame");
+        checkEq(RecordingSide.received, List.of(), "nothing sent before a frame");
         runScreen();
         frames(2);
         checkEq(settingInt("adData"), 50, "the banner height at the first frame");
-        checkEq(AndroidNDKHelper.received, List.of(HIDE_AD), "hideAd at the first frame");
+        checkEq(RecordingSide.received, List.of(HIDE_AD), "hideAd at the first frame");
         List<String> calls = strings(takeCalls());
         checkEq(calls.size(), 2 * threads * each, "every early reply arrived");
         check(calls.stream().allMatch(c -> c.startsWith(id + " ")), "all on the selector");
@@ -386,16 +386,100 @@ public class BridgeTest {
         for (Runnable r : bodies) together(List.of(r));  // one after another, each a new thread
         together(senders(4, 50, "late", "c"));
         checkEq(settingInt("adData"), 7, "replies from later threads wait for a frame");
-        checkEq(AndroidNDKHelper.received, List.of(), "nothing sent from a later thread");
+        checkEq(RecordingSide.received, List.of(), "nothing sent from a later thread");
         together(List.of(() -> {
             nativeEntry();
             frames(2);
         }));
         checkEq(settingInt("adData"), 60, "handled by the next game thread's frame");
-        checkEq(AndroidNDKHelper.received.size(), 20, "a hideAd for each banner reply");
+        checkEq(RecordingSide.received.size(), 20, "a hideAd for each banner reply");
         List<String> calls = strings(takeCalls());
         checkEq(calls.size(), 200, "every other reply arrived");
         check(calls.stream().allMatch(c -> c.startsWith(id + " ")), "all on the selector");
+    }
+
+    // -- the activity's message handling (AdMessages) against the game -------------------
+
+    /** An ad network that notes each call; its UI thread is a queue the test runs. */
+    static final class FakeNetwork implements AdNetwork {
+        final List<String> calls = new ArrayList<>();
+        public void loadBanner() { calls.add("loadBanner"); }
+        public void showBanner() { calls.add("showBanner"); }
+        public void hideBanner() { calls.add("hideBanner"); }
+        public void loadInterstitial() { calls.add("loadInterstitial"); }
+        public void showInterstitial() { calls.add("showInterstitial"); }
+    }
+
+    static final List<Runnable> uiThread = new ArrayList<>();
+    static final List<String> activityLog = new ArrayList<>();
+
+    static void runUiThread() {
+        while (!uiThread.isEmpty()) uiThread.remove(0).run();
+    }
+
+    static AdMessages wiredActivity(FakeNetwork network) {
+        uiThread.clear();
+        activityLog.clear();
+        AdMessages messages = new AdMessages(network, uiThread::add, activityLog::add);
+        AndroidNDKHelper.setReceiver(messages);
+        return messages;
+    }
+
+    // The game's messages reach the network on the UI thread, never on the game's, and the
+    // network's answers come back into the game: the banner's at once from the game's
+    // thread, the interstitial's from another thread at the next frame.
+    static void activityMessagesThroughTheGame() {
+        FakeNetwork network = new FakeNetwork();
+        AdMessages messages = wiredActivity(network);
+        squeezeScreen();  // asks for a banner
+        checkEq(network.calls, List.of(), "nothing is asked of the network on the game's thread");
+        runUiThread();
+        checkEq(network.calls, List.of("loadBanner"), "the banner is loaded on the UI thread");
+        messages.bannerLoaded(64);
+        checkEq(settingInt("adData"), 64, "the banner's height reached the game");
+        runUiThread();
+        checkEq(network.calls, List.of("loadBanner", "hideBanner"), "the game's hideAd hid it");
+        squeezeScreen();
+        runUiThread();
+        checkEq(network.calls.get(network.calls.size() - 1), "showBanner", "the next squeeze shows it");
+        checkEq(screenScaleY(), 1.0f - 64.0f / 1000.0f, "squeezed below the banner");
+
+        int loaded = listen("AdSelectors", "returnFromAD");
+        int closed = listen("AdSelectors", "onCloseReturn");
+        network.calls.clear();
+        send("requestAdMobInterstitial", "bundleid", "loadADMob");
+        send("loadAdMobInterstitial", "bundleid", "loadADMob");
+        runUiThread();
+        checkEq(network.calls, List.of("loadInterstitial", "showInterstitial"), "interstitial calls in order");
+        together(List.of(messages::interstitialLoaded, messages::interstitialClosed));
+        frames(2);  // taken from the queue at the first, the selectors' actions run at the next
+        List<String> calls = strings(takeCalls());
+        check(calls.contains(loaded + " -") && calls.contains(closed + " -") && calls.size() == 2,
+              "both interstitial answers reached their selectors: " + calls);
+        checkEq(activityLog, List.of(), "nothing logged");
+    }
+
+    // After the game has ended, neither a message nor a late answer of the network goes
+    // through, and the game, started again, is as it was.
+    static void activityAfterTheGameEnded() {
+        FakeNetwork network = new FakeNetwork();
+        AdMessages messages = wiredActivity(network);
+        int closed = listen("AdSelectors", "onCloseReturn");
+        send("loadAdMobInterstitial", "bundleid", "loadADMob");
+        messages.gameEnded();
+        runUiThread();
+        checkEq(network.calls, List.of(), "a call waiting for the UI thread is not made once the game has ended");
+        setInt("adData", 7);
+        messages.bannerLoaded(50);
+        together(List.of(messages::interstitialClosed));
+        send("showAd", (String[]) null);
+        runUiThread();
+        frames(2);
+        checkEq(settingInt("adData"), 7, "a late banner height changes nothing");
+        checkEq(strings(takeCalls()), List.of(), "a late close reaches no selector (" + closed + ")");
+        checkEq(network.calls, List.of(), "nothing asked of the network");
+        checkEq(activityLog, List.of("ads: \"returnFromBanner\" dropped: the game has ended",
+                                     "ads: \"onCloseReturn\" dropped: the game has ended"), "each drop logged");
     }
 
     public static void main(String[] args) throws Exception {
@@ -414,13 +498,14 @@ public class BridgeTest {
         tests.put("repliesFromManyThreadsAtOnce", BridgeTest::repliesFromManyThreadsAtOnce);
         tests.put("repliesBeforeTheFirstFrame", BridgeTest::repliesBeforeTheFirstFrame);
         tests.put("repliesAfterTheGameThreadEnded", BridgeTest::repliesAfterTheGameThreadEnded);
+        tests.put("activityMessagesThroughTheGame", BridgeTest::activityMessagesThroughTheGame);
+        tests.put("activityAfterTheGameEnded", BridgeTest::activityAfterTheGameEnded);
         for (Map.Entry<String, Runnable> t : tests.entrySet()) {
             current = t.getKey();
-            AndroidNDKHelper.received.clear();
-            AndroidNDKHelper.answerTo = null;
+            RecordingSide.install();
             setUp(dir.resolve(current + ".db").toString());
             setBool("bannerAllowed", true);
-            AndroidNDKHelper.received.clear();
+            RecordingSide.received.clear();
             takeLogs();
             try {
                 t.getValue().run();
