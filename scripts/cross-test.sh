@@ -74,11 +74,12 @@ for target in "${targets[@]}"; do
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS=-Werror >/dev/null
   cmake --build "$dir" -j "$jobs"
   built=$SECONDS
-  # Every test case is its own process, so ctest spreads them over the cores; the
-  # limits keep a hung emulated test from holding CI. Left to the native build: the
-  # window under Xvfb and the faulty-game-data replays, which test what the game does
-  # with its files and its display, not what the processor does (a third of the
-  # emulated test time).
+  # Each GoogleTest program runs in a few shards, a process each (the emulator's start
+  # costs more than most cases), which ctest spreads over the cores with the
+  # playthroughs; the limits keep a hung emulated test from holding CI. Left to the
+  # native build: the window under Xvfb and the faulty-game-data replays, which test
+  # what the game does with its files and its display, not what the processor does (a
+  # third of the emulated test time).
   (cd "$dir" && timeout --kill-after=30 "${CROSS_TEST_LIMIT:-1500}" \
      ctest --output-on-failure -j "$jobs" --timeout 300 -E '^(faulty_game_data_|host_xvfb_smoke$)')
   echo "$target: built in $((built - start)) s, tested in $((SECONDS - built)) s"

@@ -75,23 +75,22 @@ void FileUtils::setReader(std::unique_ptr<GameDataReader> reader) {
     opened_.clear();
 }
 
-void FileUtils::setDefaultRoot(const std::string& root) {
+void FileUtils::startOver(const std::string& root) {
     root_ = root;
     if (!root_.empty() && root_.back() != '/') root_ += '/';
     index_.clear();
     resolved_.clear();
     unreadable_.clear();
     opened_.clear();
+}
+
+void FileUtils::setDefaultRoot(const std::string& root) {
+    startOver(root);
     indexFolder(root_);
 }
 
 void FileUtils::indexGameData(const std::string& root) {
-    root_ = root;
-    if (!root_.empty() && root_.back() != '/') root_ += '/';
-    index_.clear();
-    resolved_.clear();
-    unreadable_.clear();
-    opened_.clear();
+    startOver(root);
     const std::string index = root_ + kIndexFile;
     std::string text;
     if (!reader_->read(index, text, kMaxIndexBytes)) {

@@ -64,6 +64,8 @@ public:
 
 private:
     FileUtils();
+    /// A new game-data folder: its root, with nothing of the old one indexed, resolved or opened.
+    void startOver(const std::string& root);
     void indexFolder(const std::string& folder);
     void readIndex(const std::string& text);
 

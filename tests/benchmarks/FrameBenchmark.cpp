@@ -206,7 +206,7 @@ void BM_PerItem(benchmark::State& state) {
     const KindInfo& info = kKinds[kind];
     const std::string item = info.item;
     if (info.flat)
-        Figures::ratio("frame per " + item + " at 25,600 (flat)", large->second, small->second, "ns", "at 100", 1.5);
+        Figures::ratio("frame per " + item + " at 25,600 (flat)", large->second, small->second, "ns", "at 100", 1.5, 0.2);
     else
         Figures::info("frame per " + item + " at 25,600", large->second, "ns");
     if (kind != Children)

@@ -1,6 +1,6 @@
-// The whole game headless, as scripts play it: the launch to its first frame, every
-// playthrough one after another in this process (launch included, the trace streamed
-// to its file) in game seconds per wall second, and memory over two rounds of them.
+// The whole game headless in this process: the launch to its first frame, and memory
+// over two rounds of every playthrough (the playthroughs as processes, as the tests
+// run them, are ProcessBenchmark's).
 //
 // A new playthrough is one entry of Playthroughs' table.
 #include <benchmark/benchmark.h>
@@ -40,28 +40,12 @@ void BM_Launch(benchmark::State& state) {
     }
     std::sort(later.begin(), later.end());
     std::sort(first.begin(), first.end());
-    Figures::value("launch to first frame", later[later.size() / 2], "ms", Figures::Goal::AtMost, 10);
+    // Inside a running process, its libraries loaded: the launch as a process (what a
+    // tester waits for) is ProcessBenchmark's.
+    Figures::info("launch to first frame, inside a running process", later[later.size() / 2], "ms");
     Figures::info("  the very first launch, making the settings store", first[first.size() / 2], "ms");
 }
 BENCHMARK(BM_Launch)->Iterations(10)->Unit(benchmark::kMillisecond);
-
-void BM_WholeGame(benchmark::State& state) {
-    double game = 0, wall = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        const double s = Playthroughs::playAll();
-        wall += std::chrono::duration<double>(Clock::now() - t0).count();
-        if (s < 0) {
-            state.SkipWithError("a playthrough failed");
-            return;
-        }
-        game += s;
-    }
-    state.counters["game_s_per_s"] = game / wall;
-    Figures::value("every playthrough by script, launch included", game / wall, "x real time", Figures::Goal::AtLeast,
-                   1000);
-}
-BENCHMARK(BM_WholeGame)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // In a fresh process, so what other benchmarks used does not count.
 void BM_Memory(benchmark::State& state) {

@@ -11,10 +11,7 @@
 
 namespace {
 
-struct Playthrough {
-    const char* scene;   // after the consent scene ("" the splash)
-    const char* script;  // in tests/playthroughs
-};
+using Playthrough = Playthroughs::Playthrough;
 
 const Playthrough kPlaythroughs[] = {
     {"", "way_in.script"},
@@ -28,6 +25,9 @@ const Playthrough kPlaythroughs[] = {
     {"GamePlaySceneEight", "chapter8.script"},
     {"GamePlaySceneNinth", "chapter9.script"},
     {"GamePlaySceneTenth", "chapter10.script"},
+    {"GamePlaySceneFirst", "exit_panel.script"},
+    {"MainMenu", "main_menu.script"},
+    {"", "banner.script"},
 };
 
 std::size_t residentBytes() {
@@ -38,6 +38,8 @@ std::size_t residentBytes() {
 }
 
 }  // namespace
+
+std::span<const Playthrough> Playthroughs::all() { return kPlaythroughs; }
 
 double Playthroughs::playAll() {
     double seconds = 0;

@@ -2,9 +2,17 @@
 // Every playthrough script of the game, played one after another in this process.
 // A new playthrough is one entry of the table in Playthroughs.cpp.
 #include <cstdio>
+#include <span>
 
 class Playthroughs {
 public:
+    struct Playthrough {
+        const char* scene;   ///< after the consent scene ("" the splash)
+        const char* script;  ///< in tests/playthroughs
+    };
+    /// The table: every playthrough script with the screen its test launches into.
+    static std::span<const Playthrough> all();
+
     /// Each once, launch included, the trace streamed to a file; the game seconds
     /// played, or a negative number when one failed.
     static double playAll();

@@ -285,7 +285,7 @@ void BM_ScreenRender(benchmark::State& state) {
     state.counters["plain_quads"] = static_cast<double>(plain.quads());
     state.counters["draw_calls"] = renderer.drawCalls();
     const std::string name = std::string(s.name) + ", " + renderPathName(path);
-    Figures::ratio("render, " + name, oursNs / 1e6, referenceNs / 1e6, "ms", "plain SDL", 1.25);
+    Figures::ratio("render, " + name, oursNs / 1e6, referenceNs / 1e6, "ms", "plain SDL", 1.25, 0.15);
     // The same calls on both paths: counted once.
     if (path == RenderPath::gles)
         Figures::value(std::string("draw calls a frame, ") + s.name, renderer.drawCalls(), "", Figures::Goal::AtMost, 20);
@@ -321,7 +321,7 @@ void BM_Shot(benchmark::State& state) {
     fs::remove(file, ec);
     // The profile that set the target found 21.6 ms at the library's default level
     // where 5 ms was wanted: on this machine, the same share of the same work.
-    Figures::ratio("a shot at 960 x 640", oursNs / 1e6, libraryNs / 1e6, "ms", "default level", 5 / 21.6);
+    Figures::ratio("a shot at 960 x 640", oursNs / 1e6, libraryNs / 1e6, "ms", "default level", 5 / 21.6, 0.15);
     const double readNs = Figures::medianNs([&] { SDL_FreeSurface(FrameWriter::read(canvas.renderer())); }, 3, 7);
     Figures::info("  of which reading the frame back", readNs / 1e6, "ms");
     SDL_Surface* pixels = FrameWriter::read(canvas.renderer());
@@ -401,7 +401,7 @@ void BM_ScreenArrival(benchmark::State& state) {
     // Against the same frame drawn again with every picture decoded: what is left over
     // is the cost of coming in cold, whatever the screen costs to draw on this machine.
     Figures::ratio("  first drawn frame, cold, " + name, median(&Arrival::firstShownMs), median(&Arrival::firstWarmMs),
-                   "ms", "warm", 1.25);
+                   "ms", "warm", 1.25, 0.2);
     // The old screen's own drawing and the fade's black are in it, and it need only keep
     // the pace (33 ms): shown, not judged.
     Figures::info("  worst frame of the fade into " + name, median(&Arrival::worstFrameMs), "ms");

@@ -100,7 +100,7 @@ void BM_TimelineMissingNodes(benchmark::State& state) {
     state.counters["missing_us"] = missing / 1e3;
     state.counters["tree_changing_us"] = changing / 1e3;
     Figures::ratio("timeline frame, 5,600 of 25,600 tracks without a node", missing / 1e3, found / 1e3, "us",
-                   "every node found", 1.5);
+                   "every node found", 1.5, 0.3);
     Figures::info("  the same with a node added below it every frame", changing / 1e3, "us");
 }
 

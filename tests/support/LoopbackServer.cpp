@@ -60,16 +60,17 @@ void LoopbackServer::truncated(const std::string& path, const std::string& body,
     });
 }
 
-void LoopbackServer::trickle(const std::string& path, const std::string& body, std::size_t piece, double pause) {
-    server_.Get(path, [this, path, body, piece, pause](const httplib::Request&, httplib::Response& res) {
+void LoopbackServer::inPieces(const std::string& path, const std::string& body, std::size_t piece,
+                              std::function<bool(std::size_t)> sent) {
+    server_.Get(path, [this, path, body, piece, sent](const httplib::Request&, httplib::Response& res) {
         count(path);
         res.set_content_provider(body.size(), "image/png",
-                                 [body, piece, pause](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                     if (offset > 0) std::this_thread::sleep_for(std::chrono::duration<double>(pause));
+                                 [body, piece, sent](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                                      // A client killed halfway ends the answer; going on would
                                      // hold a server thread for good (and the server's stop with it).
                                      if (!sink.is_writable()) return false;
-                                     return sink.write(body.data() + offset, std::min(piece, body.size() - offset));
+                                     const std::size_t n = std::min(piece, body.size() - offset);
+                                     return sink.write(body.data() + offset, n) && sent(n);
                                  });
     });
 }

@@ -6,6 +6,7 @@
 // share with the test goes through `hits()`, which is locked.
 #include <httplib.h>
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -28,9 +29,12 @@ public:
     void slow(const std::string& path, double seconds, const std::string& body);
     /// A route that announces `announced` bytes and sends only `body` before hanging up.
     void truncated(const std::string& path, const std::string& body, std::size_t announced);
-    /// A route that sends `body` in pieces of `piece` bytes with `pause` seconds between
-    /// them, so a download stays in flight long enough to be interrupted.
-    void trickle(const std::string& path, const std::string& body, std::size_t piece, double pause);
+    /// A route that sends `body` in pieces of `piece` bytes and, once each is written,
+    /// calls `sent` with its size (on the server's thread): a test can act at a moment
+    /// measured in bytes, such as killing the client in the middle of a download. The
+    /// answer goes on while `sent` returns true.
+    void inPieces(const std::string& path, const std::string& body, std::size_t piece,
+                  std::function<bool(std::size_t)> sent);
     /// A route that sends its headers (announcing `announced` bytes) and then nothing for
     /// `seconds` before it hangs up.
     void silent(const std::string& path, std::size_t announced, double seconds);

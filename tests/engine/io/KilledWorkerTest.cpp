@@ -1,6 +1,7 @@
 // A real process writing settings while it downloads pictures from a loopback server,
 // killed with SIGKILL at a hundred moments drawn at random (from a fixed seed, so a
-// failure names a moment that can be replayed). After each kill the store must open
+// failure names a moment that can be replayed), each measured in bytes of pictures
+// sent, so the test takes what the work takes and never waits on a clock. After each kill the store must open
 // as it is, hold every write the process reported complete, and no file may stand at
 // a picture's final path unless it is the whole picture.
 #include <gtest/gtest.h>
@@ -9,11 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <random>
 #include <set>
 #include <sstream>
@@ -45,11 +48,54 @@ struct Killed {
     int lastWrite = -1;              ///< the last index reported written whole
     std::set<std::string> pictures;  ///< the paths reported in place
     bool killedBySignal = false;
+    bool killedAtMark = false;       ///< false: it was still alive when the guard ran out
 };
 
-// Starts the worker, reads its reports until `after` has passed, kills it, reads what
-// it had written before it died.
-Killed runAndKill(const fs::path& dir, const std::string& url, std::chrono::milliseconds after) {
+// The moment of a round's kill, in bytes the server has sent the worker: the server's
+// thread kills the worker as the piece that reaches the mark goes out, so the kill
+// falls where the work is whatever the machine's speed, and no round waits on a clock.
+class KillMark {
+public:
+    void arm(std::size_t mark) {
+        std::lock_guard<std::mutex> g(lock_);
+        pid_ = -1;
+        sent_ = 0;
+        mark_ = mark;
+        killed_ = false;
+    }
+    void worker(pid_t pid) {
+        std::lock_guard<std::mutex> g(lock_);
+        pid_ = pid;
+        check();
+    }
+    /// A piece of `bytes` went out; false once the worker is dead (the answer ends).
+    bool sent(std::size_t bytes) {
+        std::lock_guard<std::mutex> g(lock_);
+        sent_ += bytes;
+        check();
+        return !killed_;
+    }
+    bool killed() {
+        std::lock_guard<std::mutex> g(lock_);
+        return killed_;
+    }
+
+private:
+    void check() {
+        if (killed_ || pid_ <= 0 || sent_ < mark_) return;
+        kill(pid_, SIGKILL);
+        killed_ = true;
+    }
+
+    std::mutex lock_;
+    pid_t pid_ = -1;
+    std::size_t sent_ = 0, mark_ = 0;
+    bool killed_ = false;
+};
+
+// Starts the worker and reads its reports until it dies at its mark (or, as a guard
+// against a worker that never gets there, a minute has gone), then what it had written.
+Killed runAndKill(const fs::path& dir, const std::string& url, KillMark& mark) {
     int fds[2];
     if (pipe(fds) != 0) return {};
     const std::string store = (dir / "settings.db").string(), folder = dir.string();
@@ -70,27 +116,26 @@ Killed runAndKill(const fs::path& dir, const std::string& url, std::chrono::mill
         _exit(127);
     }
     close(fds[1]);
+    mark.worker(pid);
     std::string reports;
-    auto drain = [&](int timeoutMs) {
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(guard - std::chrono::steady_clock::now());
         pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, timeoutMs) <= 0) return false;
+        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count()) + 1) == 0) break;
         char buf[4096];
         const ssize_t n = read(fds[0], buf, sizeof buf);
-        if (n <= 0) return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // the worker is gone
         reports.append(buf, static_cast<std::size_t>(n));
-        return true;
-    };
-    const auto until = std::chrono::steady_clock::now() + after;
-    for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now())
-        drain(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count()) + 1);
+    }
+    Killed k;
+    k.killedAtMark = mark.killed();
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
-    while (drain(0)) {
-    }
     close(fds[0]);
 
-    Killed k;
     k.killedBySignal = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     std::istringstream lines(reports);
     for (std::string line; std::getline(lines, line);) {
@@ -107,19 +152,24 @@ class KilledWorkerTest : public EngineFixture {};
 TEST_F(KilledWorkerTest, StoreAndPicturesSurviveAHundredKillsAtRandomMoments) {
     LoopbackServer server;
     const std::string body = picture();
-    // 32 pieces 3 ms apart: each picture is in flight for about a tenth of a second.
-    server.trickle("/pic.png", body, 8 * 1024, 0.003);
+    // In pieces of 8 KB, so a picture is 32 moments at which its download can be cut.
+    KillMark mark;
+    server.inPieces("/pic.png", body, 8 * 1024, [&mark](std::size_t bytes) { return mark.sent(bytes); });
     ASSERT_TRUE(server.start());
 
+    // Anywhere in the first three pictures: inside a download, at its last piece (the
+    // file whole but not yet in place), or in the next one's first.
     std::mt19937 random(20261224);
-    std::uniform_int_distribution<int> moment(20, 600);
+    std::uniform_int_distribution<std::size_t> moment(1, 3 * body.size());
     int midDownload = 0, pictures = 0, writes = 0;
     for (int round = 0; round < 100; ++round) {
-        const int ms = moment(random);
-        SCOPED_TRACE("round " + std::to_string(round) + ", killed after " + std::to_string(ms) + " ms");
+        const std::size_t bytes = moment(random);
+        SCOPED_TRACE("round " + std::to_string(round) + ", killed after " + std::to_string(bytes) + " bytes sent");
         const fs::path run = dir / ("run" + std::to_string(round));
         fs::create_directories(run);
-        const Killed k = runAndKill(run, server.url() + "/pic.png", std::chrono::milliseconds(ms));
+        mark.arm(bytes);
+        const Killed k = runAndKill(run, server.url() + "/pic.png", mark);
+        ASSERT_TRUE(k.killedAtMark) << "the worker did not get to its moment within a minute";
         ASSERT_TRUE(k.killedBySignal) << "the worker stopped by itself";
 
         eng::SettingsStore store;
