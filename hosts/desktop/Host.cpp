@@ -1,6 +1,9 @@
 #include "hosts/desktop/Host.h"
 
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -130,6 +133,13 @@ bool Host::writableFolder() {
 }
 
 int Host::launch() {
+#if defined(__GLIBC__)
+    // Atlas pages (up to 4 MiB decoded) come and go as the picture cache makes room. Left to itself
+    // glibc raises its mapping threshold to the largest block freed, after which such
+    // blocks come from the heap and stay resident between screens, more or less of
+    // them by chance; at a fixed threshold each one is handed back as it goes.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     SdlLog::install();
     // Shutdown writes the lookups file once launch has found it may be written.
     const std::string lookups = std::exchange(options_.lookups, std::string());
@@ -672,6 +682,7 @@ void Host::present() {
 
 void Host::makeRenderer(SDL_Renderer* target) {
     renderer_ = std::make_unique<Renderer>(target);
+    renderer_->useAtlases(eng::FileUtils::instance().defaultRoot());
     renderer_->setOverlay([this](SDL_Renderer* r, int w, int h) {
         if (hooks_.overlay) hooks_.overlay(r, w, h);
     });

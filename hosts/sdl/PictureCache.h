@@ -4,14 +4,19 @@
 // the screen before), and kept across screens for as long as the budget has room:
 // going back to a screen, or on to one that shares its pictures, decodes nothing.
 // Reaching the budget lets go of the pictures drawn longest ago. A file written
-// again since it was decoded (a capture) is decoded afresh.
+// again since it was decoded (a capture) is decoded afresh. The game data's atlas
+// pages are pictures of the cache too, under their files' paths: a picture packed on
+// a page is drawn from it while the page is held or the screen holds enough of it.
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
+
+#include "hosts/sdl/AtlasIndex.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -42,6 +47,24 @@ public:
     /// or nullptr (one log line per file) when it cannot be read, is too large, or
     /// finds no room.
     SDL_Texture* textureFor(const std::string& path);
+
+    /// Reads the atlas index of the game data at `gameData` (once, when the game
+    /// starts): its pictures are drawn from their pages from then on, each while its
+    /// file is still the one packed. Missing or garbled, a line says so and every
+    /// picture is drawn from its own file.
+    void useAtlases(const std::string& gameData);
+    /// Where on its atlas page the picture at `path` is drawn from for `screen`, or
+    /// nullptr when it is to be drawn from its own file: not packed, its file changed
+    /// since, its page refused, or the page not held and `screen` holding too little of it.
+    const AtlasIndex::Entry* placeOf(const std::string& path, const eng::Node* screen);
+    /// The texture of atlas page `page` for this frame, decoded if it is not held; nullptr
+    /// when it cannot be drawn (one log line, its pictures from their files from then on)
+    /// or finds no room now (no line: tried again on a later frame).
+    SDL_Texture* pageTexture(int page);
+    /// A page not decoded yet is decoded for a screen only when the pictures its tree
+    /// holds cover at least this share of it; otherwise they are drawn from their own
+    /// files, which costs their own pixels and not the page's.
+    static constexpr double kLeastPageShare = 0.25;
     /// Before a frame is drawn: the engine has let pictures go (a screen change, a
     /// file written again), and those whose file changed are let go here too.
     void update();
@@ -51,7 +74,8 @@ public:
     void prefetch(const eng::Node* screen, double budgetMs);
 
     /// Low memory on a phone: every picture that none of `shown` (the screens on show;
-    /// during a fade, both) draws is let go, and decoding ahead stops.
+    /// during a fade, both) draws is let go, but for the pages they are packed on, and
+    /// decoding ahead stops.
     void keepOnlyShown(std::initializer_list<const eng::Node*> shown);
     /// The textures belong to a context that is gone (a phone's lost GL ES context):
     /// all are let go, and the next frame decodes what it draws.
@@ -92,6 +116,8 @@ private:
     bool makeRoom(std::size_t bytes, std::uint64_t frame);
     SDL_Texture* decode(const std::string& path, std::uint64_t frame);
     void dropRewritten();
+    bool worthDecoding(int page, const eng::Node* screen);
+    bool held(const std::string& path) const;
 
     SDL_Renderer* target_;
     std::unordered_map<std::string, Picture> pictures_;
@@ -102,8 +128,24 @@ private:
     std::size_t budget_ = kDefaultBudget;
     bool budgetReported_ = false;
     int largest_ = 0;  // 0: the renderer's own limit
-    // The screen being decoded ahead, with the paths still to decode. Only compared,
-    // never followed.
+    // The screen being decoded ahead, with the paths still to decode (and the atlas
+    // page each is, -1 for a picture). Only compared, never followed.
     const eng::Node* prefetchFor_ = nullptr;
-    std::vector<std::string> toDecode_;
+    std::vector<std::pair<std::string, int>> toDecode_;
+
+    AtlasIndex atlas_;
+    struct Packed {
+        FileStamp stamp;               // of its file when first drawn from its page
+        std::uint64_t generation = 0;  // of the engine's cache then
+    };
+    // Packed pictures drawn from their pages so far, and those whose file changed while
+    // the game ran (drawn from the file from then on): both at most the index's size.
+    std::unordered_map<std::string, Packed> packed_;
+    std::unordered_set<std::string> unpacked_;
+    std::vector<bool> refused_;  // by page: cannot be drawn
+    // How much of each page the tree of `coverageFor_` covers (in texels), counted in
+    // one frame for one screen (only compared, never followed).
+    const eng::Node* coverageFor_ = nullptr;
+    std::uint64_t coverageFrame_ = 0;
+    std::vector<std::size_t> coverage_;
 };

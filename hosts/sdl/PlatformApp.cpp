@@ -110,6 +110,7 @@ int PlatformApp::launch() {
     // Read as the APK's assets are read: through SDL's file access, from the build's index.
     files.setReader(std::make_unique<SdlFileReader>());
     files.indexGameData(setup_.gameData);
+    renderer_->useAtlases(files.defaultRoot());
     // Where the store cannot be kept the game plays on with its settings in memory
     // (the store says so in the log).
     eng::SettingsStore::instance().open(files.writablePath() + "settings.db");

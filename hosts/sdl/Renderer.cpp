@@ -78,6 +78,7 @@ void Renderer::draw(const eng::Node* root, int fadeOpacity) {
     SDL_RenderClear(target_);
     drawCalls_ = 0;
 
+    screen_ = root;
     if (root) {
         std::vector<Item> items;
         collect(root, eng::Transform{}, 255.f, items);
@@ -91,6 +92,7 @@ void Renderer::draw(const eng::Node* root, int fadeOpacity) {
         }
         flush();
     }
+    screen_ = nullptr;
 
     if (fadeOpacity > 0) {
         SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
@@ -150,14 +152,27 @@ void Renderer::toPixels(eng::Vec2 design, float& x, float& y) const {
     y = static_cast<float>(h_) - design.y * static_cast<float>(h_) / designH_;
 }
 
+SDL_Texture* Renderer::textureOf(const std::string& path, const AtlasIndex::Entry*& place) {
+    if (const AtlasIndex::Entry* e = pictures_.placeOf(path, screen_))
+        if (SDL_Texture* page = pictures_.pageTexture(e->page)) {
+            place = e;
+            return page;
+        }
+    return pixelsFor(path);
+}
+
 void Renderer::drawSprite(const eng::Sprite& sprite, const Item& item) {
     const eng::TexturePtr& texture = sprite.getTexture();
     if (!texture || texture->path.empty()) return;
-    SDL_Texture* pixels = pixelsFor(texture->path);
+    const AtlasIndex::Entry* place = nullptr;
+    SDL_Texture* pixels = textureOf(texture->path, place);
     if (!pixels) return;
     int tw = 0, th = 0;
     SDL_QueryTexture(pixels, nullptr, nullptr, &tw, &th);
     if (tw <= 0 || th <= 0) return;
+    // On a page the picture is a part of the texture, at (ox, oy).
+    const float ox = place ? static_cast<float>(place->x) : 0.f;
+    const float oy = place ? static_cast<float>(place->y) : 0.f;
 
     const eng::Size size = sprite.getContentSize();
     const eng::Rect& r = sprite.getTextureRect();
@@ -167,8 +182,8 @@ void Renderer::drawSprite(const eng::Sprite& sprite, const Item& item) {
     if (shown.size.width <= 0 || shown.size.height <= 0 || size.width <= 0 || size.height <= 0) return;
     const float fx0 = shown.minX() / size.width, fx1 = shown.maxX() / size.width;
     const float fy0 = shown.minY() / size.height, fy1 = shown.maxY() / size.height;
-    const float u0 = (r.minX() + r.size.width * fx0) / tw, u1 = (r.minX() + r.size.width * fx1) / tw;
-    const float vTop = (r.maxY() - r.size.height * fy1) / th, vBottom = (r.maxY() - r.size.height * fy0) / th;
+    const float u0 = (ox + r.minX() + r.size.width * fx0) / tw, u1 = (ox + r.minX() + r.size.width * fx1) / tw;
+    const float vTop = (oy + r.maxY() - r.size.height * fy1) / th, vBottom = (oy + r.maxY() - r.size.height * fy0) / th;
     const eng::Color3B tint = sprite.getColor();
     const SDL_Color colour{tint.r, tint.g, tint.b, byte(item.opacity)};
 
@@ -290,16 +305,25 @@ void Renderer::drawParticles(const eng::ParticleSystem& ps, const Item& item) {
     const auto& particles = ps.particles();
     if (particles.empty()) return;
     SDL_Texture* pixels = nullptr;
+    SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
     if (const std::string& name = ps.config().texture; !name.empty()) {
         // A plain lookup: drawing must not add events to the trace.
         std::string path = eng::FileUtils::instance().findPath(name);
-        if (!path.empty()) pixels = pixelsFor(path);
+        const AtlasIndex::Entry* place = nullptr;
+        if (!path.empty()) pixels = textureOf(path, place);
+        int tw = 1, th = 1;
+        if (pixels && place && SDL_QueryTexture(pixels, nullptr, nullptr, &tw, &th) == 0 && tw > 0 && th > 0) {
+            const float u0 = static_cast<float>(place->x) / static_cast<float>(tw);
+            const float u1 = static_cast<float>(place->x + place->w) / static_cast<float>(tw);
+            const float v0 = static_cast<float>(place->y) / static_cast<float>(th);
+            const float v1 = static_cast<float>(place->y + place->h) / static_cast<float>(th);
+            uv[0] = {u0, v1}, uv[1] = {u1, v1}, uv[2] = {u0, v0}, uv[3] = {u1, v0};
+        }
     }
     if (!pixels) pixels = softDot();
     if (!pixels) return;
 
     batchFor(pixels);
-    static const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
     for (const eng::Particle& p : particles) {
         const float half = p.size / 2;
         if (!(half > 0)) continue;

@@ -3,6 +3,9 @@
 // textured quads, particles as soft dots, then the director's fade over black.
 // Its pictures come from a PictureCache: decoded once, kept across screens within a
 // budget, those of the screen coming in decoded while a fade still shows the one before.
+// A picture packed in one of the game data's atlas pages is drawn from its page (a
+// picture of the cache too), so sprites of one screen share a texture and batch into
+// one draw call.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -48,6 +51,9 @@ public:
     void setOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
     void drawOverlay();
 
+    /// Reads the atlas index of the game data at `gameData` (PictureCache::useAtlases).
+    void useAtlases(const std::string& gameData) { pictures_.useAtlases(gameData); }
+
     SDL_Renderer* target() const { return target_; }
 
     /// Memory is short (a phone's low-memory warning): lets go of every decoded picture
@@ -56,8 +62,8 @@ public:
     /// The GL ES context was lost and every texture with it: all are made again from
     /// their files as the next frame draws them.
     void remakeTextures();
-    /// Draw calls of the last frame drawn: one per run of quads sharing a picture, and
-    /// the fade.
+    /// Draw calls of the last frame drawn: one per run of quads sharing a texture (a
+    /// picture, or the atlas page it is drawn from), and the fade.
     int drawCalls() const { return drawCalls_; }
 
     /// Decoded pictures held at once, in bytes (PictureCache::setBudget).
@@ -81,6 +87,10 @@ private:
     void toPixels(eng::Vec2 design, float& x, float& y) const;
     /// The decoded picture at `path`, or nullptr (one log line per file) when it cannot be read.
     SDL_Texture* pixelsFor(const std::string& path) { return pictures_.textureFor(path); }
+    /// The texture the picture at `path` is drawn from for the screen being drawn, its
+    /// atlas page or its own file, with where on it the picture lies (`place`, in
+    /// texels; left as it was for its own file). Nullptr: not drawn.
+    SDL_Texture* textureOf(const std::string& path, const AtlasIndex::Entry*& place);
     SDL_Texture* softDot();
     /// Adds a quad (lower left, lower right, upper left, upper right in pixels) to the
     /// vertices to draw, cut to the frame; false, adding nothing, for absurd corners.
@@ -98,6 +108,8 @@ private:
     PictureCache pictures_;
     std::unordered_set<std::string> reported_;
     SDL_Texture* dot_ = nullptr;
+    // The screen being drawn, set as each draw starts and followed only within it.
+    const eng::Node* screen_ = nullptr;
     // Reused from frame to frame, so drawing allocates nothing once warmed up.
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;

@@ -260,6 +260,7 @@ void BM_ScreenRender(benchmark::State& state) {
         return;
     }
     Renderer renderer(canvas.renderer());
+    renderer.useAtlases(eng::FileUtils::instance().defaultRoot());  // as the game draws
     renderer.drawFrame();
     PlainFrame plain(canvas.renderer(), eng::Director::instance().getDrawnScene());
     plain.draw();
@@ -302,6 +303,7 @@ void BM_Shot(benchmark::State& state) {
     OffscreenCanvas canvas;
     if (!offscreen(state, canvas)) return;
     Renderer renderer(canvas.renderer());
+    renderer.useAtlases(eng::FileUtils::instance().defaultRoot());  // as the game draws
     renderer.drawFrame();
     const std::string file = (fs::temp_directory_path() / ("braidora-bench-shot-" + std::to_string(::getpid()) + ".png")).string();
     std::string why;
@@ -349,6 +351,7 @@ Arrival bringIn(const std::string& className) {
     while (director.isInTransition()) director.step();
     for (int i = 0; i < 150; ++i) director.step();
     Renderer renderer(canvas.renderer());
+    renderer.useAtlases(eng::FileUtils::instance().defaultRoot());  // as the game draws
     renderer.drawFrame();
 
     eng::CSLoader::clearCache();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "tools/assetgen/AssetGenerator.h"
+#include "tools/assetgen/AtlasPacker.h"
 #include "tools/assetgen/Primitive.h"
 
 namespace fs = std::filesystem;
@@ -598,3 +600,179 @@ TEST(PrimitiveTest, DistanceIsTheTrueDistanceToTheRim) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- atlases
+
+namespace {
+
+struct IndexedPicture {
+    int page, x, y, w, h;
+    std::uintmax_t bytes;
+    std::string path;
+};
+struct Index {
+    std::vector<std::string> pages;  // files
+    std::vector<IndexedPicture> pictures;
+};
+
+// Read as the game reads it: a header, pages, then pictures whose path is the rest of the line.
+Index readIndex(const fs::path& file) {
+    Index index;
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "atlases 1");
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;  // a comment, as the game skips it
+        std::istringstream fields(line);
+        std::string kind;
+        fields >> kind;
+        if (kind == "page") {
+            std::string name;
+            int w = 0, h = 0;
+            fields >> name >> w >> h;
+            index.pages.push_back(name);
+        } else {
+            EXPECT_EQ(kind, "picture") << line;
+            IndexedPicture p;
+            fields >> p.page >> p.x >> p.y >> p.w >> p.h >> p.bytes;
+            std::getline(fields >> std::ws, p.path);
+            index.pictures.push_back(p);
+        }
+    }
+    return index;
+}
+
+}  // namespace
+
+TEST(AtlasPackerTest, CellsWithTheirBordersNeverOverlapAndStayOnTheirPage) {
+    using assetgen::AtlasPacker;
+    struct Case {
+        const char* name;
+        std::vector<AtlasPacker::Size> sizes;
+        std::size_t pages;
+        AtlasPacker::Size firstPage;
+    };
+    std::vector<AtlasPacker::Size> mixed, many;
+    unsigned seed = 7;
+    auto next = [&](int top) { return static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16) % top + 1; };
+    for (int i = 0; i < 120; ++i) mixed.push_back({next(300), next(200)});
+    for (int i = 0; i < 150; ++i) many.push_back({300, 250});  // 6 x 8 a full page
+    std::vector<AtlasPacker::Size> mixedMany;
+    for (int i = 0; i < 600; ++i) mixedMany.push_back({next(300), next(200)});
+    const Case cases[] = {
+        {"one small picture", {{30, 30}}, 1, {64, 64}},
+        {"one that fills a page to its edge", {{2044, 2044}}, 1, {2048, 2048}},
+        {"one a texel too large, and one that fits", {{2045, 10}, {10, 10}}, 1, {64, 64}},
+        {"a screen's worth", mixed, 1, {2048, 2048}},
+        {"more than a page holds", many, 4, {2048, 2048}},
+        {"more than a page holds, of every size", mixedMany, 3, {2048, 2048}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AtlasPacker::Layout layout = AtlasPacker::pack(c.sizes, 2, 2048);
+        ASSERT_EQ(layout.places.size(), c.sizes.size());
+        EXPECT_EQ(layout.pages.size(), c.pages);
+        ASSERT_FALSE(layout.pages.empty());
+        EXPECT_EQ(layout.pages[0].w, c.firstPage.w);
+        EXPECT_EQ(layout.pages[0].h, c.firstPage.h);
+        for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+            const AtlasPacker::Place& a = layout.places[i];
+            if (c.sizes[i].w + 4 > 2048) {
+                EXPECT_EQ(a.page, -1) << "too large for any page";
+                continue;
+            }
+            ASSERT_GE(a.page, 0) << i;
+            ASSERT_LT(a.page, static_cast<int>(layout.pages.size()));
+            const AtlasPacker::Size& page = layout.pages[static_cast<std::size_t>(a.page)];
+            EXPECT_LE(page.w, 2048);
+            EXPECT_LE(page.h, 2048);
+            EXPECT_TRUE(a.x >= 2 && a.y >= 2 && a.x + c.sizes[i].w + 2 <= page.w && a.y + c.sizes[i].h + 2 <= page.h)
+                << "cell " << i << " with its border leaves its page";
+            for (std::size_t j = i + 1; j < c.sizes.size(); ++j) {
+                const AtlasPacker::Place& b = layout.places[j];
+                if (b.page != a.page) continue;
+                const bool apart = a.x + c.sizes[i].w + 2 <= b.x - 2 || b.x + c.sizes[j].w + 2 <= a.x - 2 ||
+                                   a.y + c.sizes[i].h + 2 <= b.y - 2 || b.y + c.sizes[j].h + 2 <= a.y - 2;
+                EXPECT_TRUE(apart) << "cells " << i << " and " << j << " overlap";
+            }
+        }
+        for (std::size_t i = 1; i < c.sizes.size(); ++i) {
+            if (layout.places[i - 1].page >= 0 && layout.places[i].page >= 0) {
+                EXPECT_LE(layout.places[i - 1].page, layout.places[i].page)
+                    << "pages hold runs of the pictures in their order, so pictures listed together share one";
+            }
+        }
+        const AtlasPacker::Layout again = AtlasPacker::pack(c.sizes, 2, 2048);
+        for (std::size_t i = 0; i < c.sizes.size(); ++i)
+            EXPECT_TRUE(again.places[i].page == layout.places[i].page && again.places[i].x == layout.places[i].x &&
+                        again.places[i].y == layout.places[i].y)
+                << "the same sizes, the same layout";
+    }
+}
+
+TEST_F(AssetgenTest, AtlasesHoldEachPictureWithItsEdgesRepeatedAndTheIndexSaysWhere) {
+    write("data/one.pics",
+          "a.png 40 30 star #f5d000 \"A\"\n"
+          "\"sub dir/b.png\" 64 20 rect #3050e0\n"
+          "seq/{n}.png 12 12 circle #ff0000 x3\n"
+          "wide.png 513 20 rect #00ff00\n"  // above the limit: drawn alone
+          "d.png 20 20 rect #ff00ff\n");    // the top folder again, after others
+    write("data/two.pics", "c.png 30 30 heart #e03070\n");
+    const RunResult r = run({"--pics", (root_ / "data").string(), "--atlases"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("atlases packed"), std::string::npos) << r.out;
+
+    const Index index = readIndex(out_ / "atlases" / "index.txt");
+    // A page a folder of a manifest, the folder's name made one word.
+    EXPECT_EQ(index.pages, (std::vector<std::string>{"one.png", "one-sub_dir.png", "one-seq.png", "two.png"}));
+    std::vector<std::string> listed;
+    for (const IndexedPicture& p : index.pictures) listed.push_back(p.path);
+    EXPECT_EQ(listed, (std::vector<std::string>{"a.png", "d.png", "sub dir/b.png", "seq/0.png", "seq/1.png", "seq/2.png",
+                                                "c.png"}));
+
+    for (const IndexedPicture& p : index.pictures) {
+        SCOPED_TRACE(p.path);
+        const Surface picture = load(p.path);
+        const Surface page = load("atlases/" + index.pages[static_cast<std::size_t>(p.page)]);
+        ASSERT_TRUE(picture && page);
+        EXPECT_EQ(p.bytes, fs::file_size(out_ / p.path));
+        ASSERT_EQ(p.w, picture->w);
+        ASSERT_EQ(p.h, picture->h);
+        // Inside, the picture; around it two rings of its own edge pixels.
+        int wrong = 0;
+        for (int y = -2; y < p.h + 2; ++y)
+            for (int x = -2; x < p.w + 2; ++x) {
+                const Rgba want = at(picture, std::clamp(x, 0, p.w - 1), std::clamp(y, 0, p.h - 1));
+                const Rgba got = at(page, p.x + x, p.y + y);
+                wrong += want.r != got.r || want.g != got.g || want.b != got.b || want.a != got.a;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+
+    // Up to date: not packed again; a manifest touched: packed again, and a page no
+    // longer made goes.
+    std::ofstream(out_ / "atlases" / "three.png") << "an earlier packing's page";
+    const auto packed = fs::last_write_time(out_ / "atlases" / "index.txt");
+    const RunResult again = run({"--pics", (root_ / "data").string(), "--atlases"});
+    EXPECT_EQ(again.out.find("atlases packed"), std::string::npos) << again.out;
+    EXPECT_EQ(fs::last_write_time(out_ / "atlases" / "index.txt"), packed);
+    {
+        // Packed by other rules (an earlier assetgen): packed again, with no manifest changed.
+        std::ifstream in(out_ / "atlases" / "index.txt", std::ios::binary);
+        std::string text{std::istreambuf_iterator<char>(in), {}};
+        in.close();
+        const auto at = text.find("# packing ");
+        ASSERT_NE(at, std::string::npos);
+        std::ofstream(out_ / "atlases" / "index.txt", std::ios::binary | std::ios::trunc)
+            << text.substr(0, at) << "# packing 1\n";
+        fs::last_write_time(out_ / "atlases" / "index.txt", packed);
+        const RunResult other = run({"--pics", (root_ / "data").string(), "--atlases"});
+        EXPECT_NE(other.out.find("atlases packed"), std::string::npos) << other.out;
+    }
+    fs::last_write_time(root_ / "data" / "two.pics", packed + std::chrono::seconds(5));
+    const RunResult touched = run({"--pics", (root_ / "data").string(), "--atlases"});
+    EXPECT_NE(touched.out.find("atlases packed"), std::string::npos) << touched.out;
+    EXPECT_FALSE(fs::exists(out_ / "atlases" / "three.png"));
+    EXPECT_TRUE(fs::exists(out_ / "atlases" / "two.png"));
+}

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "tools/assetgen/AtlasWriter.h"
 #include "tools/assetgen/ManifestParser.h"
 #include "tools/assetgen/PictureRenderer.h"
 #include "tools/assetgen/SoundSynth.h"
@@ -29,18 +31,23 @@ namespace assetgen {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: assetgen --out DIR [--pics FILE|DIR]... [--sounds FILE|DIR]... [--mp3-encoder PROGRAM]";
+    "usage: assetgen --out DIR [--pics FILE|DIR]... [--sounds FILE|DIR]... [--mp3-encoder PROGRAM] [--atlases]";
 
 struct Options {
     fs::path outDir;
     std::string mp3Encoder;  // lame; without it a sound named .mp3 holds WAVE data
     std::vector<fs::path> pics;
     std::vector<fs::path> sounds;
+    bool atlases = false;
 };
 
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::ostream& err) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
+        if (flag == "--atlases") {
+            options.atlases = true;
+            continue;
+        }
         if (flag != "--out" && flag != "--pics" && flag != "--sounds" && flag != "--mp3-encoder") {
             err << "assetgen: unknown argument '" << flag << "'\n" << kUsage << "\n";
             return false;
@@ -179,6 +186,52 @@ std::string runJob(const Job& job, const std::string& mp3Encoder) {
     return {};
 }
 
+// One group of pictures a folder of a manifest, named after both ("menus-mainPage",
+// "menus-selectionData_butterfly"): a folder holds the pictures of one screen or one
+// part of it, drawn together, and the frames of one animation have a folder of their
+// own, so a screen decodes the pages of its own parts and little else. Pictures at
+// the top of the game data go in the manifest's own group ("frame").
+std::vector<AtlasWriter::Group> atlasGroups(const std::vector<PictureEntry>& pictures) {
+    std::vector<AtlasWriter::Group> groups;
+    std::map<std::string, std::size_t> byName;
+    for (const PictureEntry& p : pictures) {
+        if (p.width > AtlasWriter::kLargestPicture || p.height > AtlasWriter::kLargestPicture) continue;
+        for (int n = 0; n < p.outputCount(); ++n) {
+            const std::string path = p.pathFor(n);
+            std::string name = fs::path(p.manifest).stem().string();
+            if (const std::size_t slash = path.rfind('/'); slash != std::string::npos) {
+                // A page's name is one word of the index: anything but a letter or a digit becomes '_'.
+                std::string folder = path.substr(0, slash);
+                for (char& c : folder)
+                    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                name += "-" + folder;
+            }
+            auto [at, added] = byName.emplace(name, groups.size());
+            if (added) groups.push_back({name, {}});
+            groups[at->second].paths.push_back(path);
+        }
+    }
+    return groups;
+}
+
+// The pages are packed again when a picture was written now, or the index is missing,
+// older than a manifest or packed by other rules.
+bool atlasesStale(const Options& options, const std::vector<PictureEntry>& pictures, const std::vector<Job>& jobs,
+                  const std::map<std::string, fs::file_time_type>& manifestTimes) {
+    for (const Job& job : jobs)
+        if (job.picture) return true;
+    std::error_code ec;
+    const fs::file_time_type packed = fs::last_write_time(options.outDir / AtlasWriter::kIndex, ec);
+    if (ec) return true;
+    std::ifstream index(options.outDir / AtlasWriter::kIndex, std::ios::binary);
+    std::string line, last;
+    while (std::getline(index, line)) last = line;
+    if (last != AtlasWriter::kPacking) return true;
+    for (const PictureEntry& p : pictures)
+        if (auto it = manifestTimes.find(p.manifest); it != manifestTimes.end() && packed < it->second) return true;
+    return false;
+}
+
 int generate(const Options& options, std::ostream& out, std::ostream& err) {
     std::vector<ManifestError> errors;
     std::vector<PictureEntry> pictures;
@@ -280,9 +333,17 @@ int generate(const Options& options, std::ostream& out, std::ostream& err) {
         }
     }
 
+    bool atlasesWritten = false;
+    if (options.atlases && failures.empty() && atlasesStale(options, pictures, jobs, manifestTimes)) {
+        IMG_Init(IMG_INIT_PNG);
+        atlasesWritten = AtlasWriter::write(options.outDir.string(), atlasGroups(pictures), failures);
+        IMG_Quit();
+    }
+
     for (const std::string& f : failures) err << f << "\n";
     out << "assetgen: " << (jobs.size() - failures.size()) << " written, " << (all.size() - jobs.size())
         << " up to date";
+    if (atlasesWritten) out << ", atlases packed";
     if (!failures.empty()) out << ", " << failures.size() << " failed";
     out << "\n";
     return failures.empty() ? AssetGenerator::kOk : AssetGenerator::kWriteFailed;
