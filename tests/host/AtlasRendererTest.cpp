@@ -25,6 +25,7 @@
 #include "hosts/desktop/OffscreenCanvas.h"
 #include "hosts/sdl/Renderer.h"
 #include "support/EngineFixture.h"
+#include "support/SpriteScreen.h"
 #include "tools/assetgen/AtlasWriter.h"
 
 using namespace eng;
@@ -332,19 +333,7 @@ TEST_P(AtlasRendererTest, PagesAreDecodedAheadAndGoWithTheScreenThatShowsThem) {
     ASSERT_TRUE(PixelProbe::writePng(data + "/b.png", 40, 40, kBlue, kBlue, 0));
     ASSERT_TRUE(PixelProbe::writePng(data + "/c.png", 40, 40, kWhite, kWhite, 0));
     pack({{"one", {"a.png", "b.png"}}, {"two", {"c.png"}}});
-    auto screen = [](std::initializer_list<const char*> pics) {
-        auto s = Scene::create();
-        auto l = std::make_shared<Layer>();
-        l->init();
-        float x = 100;
-        for (const char* pic : pics) {
-            auto sp = Sprite::create(pic);
-            sp->setPosition({x += 200, 320});
-            l->addChild(sp);
-        }
-        s->addChild(l);
-        return s;
-    };
+    auto screen = spriteScreen;
     auto r = renderer(true);
     auto& director = Director::instance();
     director.runWithScene(screen({"a.png", "b.png"}));

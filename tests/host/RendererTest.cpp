@@ -20,6 +20,7 @@
 #include "hosts/desktop/OffscreenCanvas.h"
 #include "hosts/sdl/Renderer.h"
 #include "support/EngineFixture.h"
+#include "support/SpriteScreen.h"
 
 using namespace eng;
 using testing_support::EngineFixture;
@@ -358,19 +359,7 @@ TEST_P(RendererTest, PicturesAreDecodedOncePerRunAcrossScreensWithinTheBudget) {
     picture("a.png", kRed, kRed);
     picture("b.png", kBlue, kBlue);
     picture("c.png", kWhite, kWhite);
-    auto screen = [](std::initializer_list<const char*> pics) {
-        auto s = Scene::create();
-        auto l = std::make_shared<Layer>();
-        l->init();
-        float x = 100;
-        for (const char* p : pics) {
-            auto sp = Sprite::create(p);
-            sp->setPosition({x += 200, 320});
-            l->addChild(sp);
-        }
-        s->addChild(l);
-        return s;
-    };
+    auto screen = spriteScreen;
     auto& director = Director::instance();
     // Plays a change to `next` through its fade; the decodes counted when it first shows.
     auto changeTo = [&](ScenePtr next) {
