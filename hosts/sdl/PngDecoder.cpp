@@ -91,6 +91,10 @@ bool decodeInto(Decoding& d, std::size_t maxBytes) {
 // left to libpng, which decides about it as it always has.
 enum class Fast { decoded, notTaken, tooLarge };
 
+// Pictures up to this size decoded (an atlas page, 1024 x 1024) are decoded into pixels
+// kept from one to the next.
+constexpr std::size_t kKeptPictureBytes = std::size_t{1024} * 1024 * 4;
+
 std::uint32_t bigEndian(const unsigned char* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
@@ -186,10 +190,23 @@ Fast decodeFast(const unsigned char* data, std::size_t size, std::size_t maxByte
                                    &inflated) != LIBDEFLATE_SUCCESS ||
         inflated != (rowBytes + 1) * h)
         return Fast::notTaken;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = nullptr;
+    const std::size_t pictureBytes = std::size_t{w} * h * 4;
+    if (pictureBytes <= kKeptPictureBytes) {
+        // Into the kept pixels: a picture up to an atlas page's size costs no new pages
+        // of memory (the caller makes its texture of it and lets the surface go).
+        static std::vector<unsigned char> kept;
+        if (kept.size() < pictureBytes) kept.resize(kKeptPictureBytes);
+        s = SDL_CreateRGBSurfaceWithFormatFrom(kept.data(), static_cast<int>(w), static_cast<int>(h), 32,
+                                               static_cast<int>(w * 4), SDL_PIXELFORMAT_RGBA32);
+    } else {
+        s = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32, SDL_PIXELFORMAT_RGBA32);
+    }
     if (!s) return Fast::notTaken;
-    const std::vector<unsigned char> zeros(rowBytes, 0);
-    const unsigned char* above = zeros.data();
+    static const std::vector<unsigned char> zeros(std::size_t{kKeptPictureBytes} / 1024, 0);
+    std::vector<unsigned char> widerZeros;
+    if (rowBytes > zeros.size()) widerZeros.assign(rowBytes, 0);
+    const unsigned char* above = rowBytes > zeros.size() ? widerZeros.data() : zeros.data();
     for (std::uint32_t y = 0; y < h; ++y) {
         unsigned char* row = rows.data() + (rowBytes + 1) * y;
         auto* pixels = static_cast<unsigned char*>(s->pixels) + std::size_t{y} * static_cast<std::size_t>(s->pitch);

@@ -14,6 +14,8 @@ class PngDecoder {
 public:
     /// The picture at `path` as a new RGBA32 surface (the caller frees it), or nullptr
     /// with the reason in `why`: not a PNG, broken, or more than `maxBytes` decoded
-    /// (told by the header, before anything is decoded).
+    /// (told by the header, before anything is decoded). Its pixels may be the
+    /// decoder's own, used again for the next picture: a caller keeps what it needs of
+    /// them (a texture) before it decodes another.
     static SDL_Surface* decode(const std::string& path, std::size_t maxBytes, std::string& why);
 };

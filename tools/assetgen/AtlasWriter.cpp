@@ -12,6 +12,7 @@
 #include <set>
 
 #include "tools/assetgen/AtlasPacker.h"
+#include "tools/assetgen/PngFile.h"
 
 namespace fs = std::filesystem;
 
@@ -99,8 +100,10 @@ bool AtlasWriter::write(const std::string& gameData, const std::vector<Group>& g
                 if (layout.places[i].page == static_cast<int>(p))
                     place(*pictures[i], *page, layout.places[i].x, layout.places[i].y, kPadding);
             const fs::path temp = folder / (file + ".assetgen-tmp");
-            if (IMG_SavePNG(page.get(), temp.string().c_str()) != 0) {
-                errors.push_back((folder / file).string() + ": cannot write: " + IMG_GetError());
+            std::string why;
+            if (!writePng(temp.string(), static_cast<const unsigned char*>(page->pixels),
+                          static_cast<std::size_t>(page->pitch), page->w, page->h, why)) {
+                errors.push_back((folder / file).string() + ": cannot write: " + why);
                 fs::remove(temp, ec);
                 return false;
             }

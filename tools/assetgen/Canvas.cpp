@@ -1,11 +1,10 @@
 #include "tools/assetgen/Canvas.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "tools/assetgen/PngFile.h"
 
 namespace assetgen {
 
@@ -105,21 +104,7 @@ void Canvas::fillBlock(int x, int y, int w, int h, const Color& color) {
 }
 
 bool Canvas::savePng(const std::string& path, std::string& error) const {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        error = SDL_GetError();
-        return false;
-    }
-    const auto* src = pixels_.data();
-    auto* dst = static_cast<std::uint8_t*>(surface->pixels);
-    const std::size_t row = static_cast<std::size_t>(width_) * 4;
-    for (int y = 0; y < height_; ++y) {
-        std::memcpy(dst + static_cast<std::size_t>(y) * surface->pitch, src + y * row, row);
-    }
-    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok) error = IMG_GetError();
-    SDL_FreeSurface(surface);
-    return ok;
+    return writePng(path, pixels_.data(), static_cast<std::size_t>(width_) * 4, width_, height_, error);
 }
 
 }  // namespace assetgen
