@@ -53,7 +53,6 @@ constexpr KnownMiss kKnownMisses[] = {
     {"frame per timeline track at 25,600 (flat)", kOutgrowsTheCaches},
     {"frame per particle at 25,600 (flat)", kOutgrowsTheCaches},
     {"frame per child added at 25,600 (flat)", kOutgrowsTheCaches},
-    {"a shot at 960 x 640", "the fastest level that still compresses is 0.3x of the default one, the target 0.23x"},
 };
 
 const KnownMiss* knownMiss(const std::string& name) {
