@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -98,14 +99,23 @@ bool InputScript::load(const std::string& file, InputScript& out, std::string& e
         error = file + ": cannot be read";
         return false;
     }
-    // The file may still grow after the look: read no more than the limit and one byte.
-    std::string text(static_cast<std::size_t>(kMaxBytes) + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    // The file may still grow after the look: read no more than the limit and one byte,
+    // a piece at a time, so a script of a few lines costs a few lines' memory at launch
+    // and not the limit's.
+    std::string text;
+    const std::size_t limit = static_cast<std::size_t>(kMaxBytes) + 1;
+    std::size_t piece = std::min<std::size_t>(static_cast<std::size_t>(st.st_size) + 1, limit);
+    while (text.size() < limit && in) {
+        const std::size_t at = text.size();
+        text.resize(std::min(limit, at + piece));
+        in.read(text.data() + at, static_cast<std::streamsize>(text.size() - at));
+        text.resize(at + static_cast<std::size_t>(in.gcount()));
+        piece = std::size_t{64} << 10;
+    }
     if (in.bad()) {
         error = file + ": cannot be read";
         return false;
     }
-    text.resize(static_cast<std::size_t>(in.gcount()));
     if (text.size() > kMaxBytes) {
         error = file + ": is larger than " + std::to_string(kMaxBytes / (1024 * 1024)) + " MiB";
         return false;
