@@ -12,6 +12,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/io/PngFailure.h"
+
 namespace {
 
 template <class Bytes>
@@ -20,21 +22,12 @@ void grow(Bytes& bytes, std::size_t n) {
 }
 
 #ifndef BRAIDORA_LIBDEFLATE
-// libpng reports errors by a long jump; the message is kept for the caller.
+// The file libpng writes, and how it failed.
 struct PngWriting {
-    std::jmp_buf jump;
-    char message[256];
+    eng::PngFailure failure;
     std::vector<unsigned char>* file;
     std::size_t end;
 };
-
-void onPngError(png_structp png, png_const_charp message) {
-    auto* w = static_cast<PngWriting*>(png_get_error_ptr(png));
-    std::snprintf(w->message, sizeof w->message, "%s", message ? message : "PNG error");
-    std::longjmp(w->jump, 1);
-}
-
-void onPngWarning(png_structp, png_const_charp) {}
 
 void appendBytes(png_structp png, png_bytep data, png_size_t n) {
     auto* w = static_cast<PngWriting*>(png_get_io_ptr(png));
@@ -48,14 +41,15 @@ void noFlush(png_structp) {}
 // Nothing with a destructor lives here: libpng leaves by a long jump.
 bool encodeWithLibpng(PngWriting& w, const unsigned char* pixels, std::size_t pitch, std::size_t width,
                       std::size_t height, int level) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &w, onPngError, onPngWarning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &w.failure, eng::PngFailure::onError,
+                                              eng::PngFailure::onWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         if (png) png_destroy_write_struct(&png, nullptr);
-        std::snprintf(w.message, sizeof w.message, "out of memory for the PNG writer");
+        std::snprintf(w.failure.message, sizeof w.failure.message, "out of memory for the PNG writer");
         return false;
     }
-    if (setjmp(w.jump)) {
+    if (setjmp(w.failure.jump)) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
@@ -151,7 +145,7 @@ std::span<const unsigned char> PngEncoder::encode(const unsigned char* pixels, s
     PngWriting writing{};
     writing.file = &file_;
     if (!encodeWithLibpng(writing, pixels, pitch, w, h, level_)) {
-        why = writing.message;
+        why = writing.failure.message;
         return {};
     }
     return {file_.data(), writing.end};

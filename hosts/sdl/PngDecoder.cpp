@@ -15,26 +15,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/PngFailure.h"
+
 namespace {
 
 // What libpng's callbacks share with the decoding: the bytes read so far, and the
 // surface being filled, kept here (not in a local) so the long jump of an error
 // finds them as they are.
 struct Decoding {
-    std::jmp_buf jump;
-    char message[256];
+    eng::PngFailure failure;
     const unsigned char* data;
     std::size_t size, at;
     SDL_Surface* surface;
 };
-
-void onError(png_structp png, png_const_charp message) {
-    auto* d = static_cast<Decoding*>(png_get_error_ptr(png));
-    std::snprintf(d->message, sizeof d->message, "%s", message ? message : "PNG error");
-    std::longjmp(d->jump, 1);
-}
-
-void onWarning(png_structp, png_const_charp) {}
 
 void readBytes(png_structp png, png_bytep out, png_size_t n) {
     auto* d = static_cast<Decoding*>(png_get_io_ptr(png));
@@ -45,14 +38,15 @@ void readBytes(png_structp png, png_bytep out, png_size_t n) {
 
 // Nothing with a destructor lives here: libpng leaves by a long jump.
 bool decodeInto(Decoding& d, std::size_t maxBytes) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d, onError, onWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d.failure, eng::PngFailure::onError,
+                                             eng::PngFailure::onWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         if (png) png_destroy_read_struct(&png, nullptr, nullptr);
-        std::snprintf(d.message, sizeof d.message, "out of memory for the PNG reader");
+        std::snprintf(d.failure.message, sizeof d.failure.message, "out of memory for the PNG reader");
         return false;
     }
-    if (setjmp(d.jump)) {
+    if (setjmp(d.failure.jump)) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -266,7 +260,7 @@ SDL_Surface* PngDecoder::decode(const std::string& path, std::size_t maxBytes, s
     d.size = bytes.size();
     if (!decodeInto(d, maxBytes)) {
         if (d.surface) SDL_FreeSurface(d.surface);
-        why = d.message;
+        why = d.failure.message;
         return nullptr;
     }
     return d.surface;
