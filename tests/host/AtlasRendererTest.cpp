@@ -25,6 +25,7 @@
 #include "hosts/desktop/OffscreenCanvas.h"
 #include "hosts/sdl/Renderer.h"
 #include "support/EngineFixture.h"
+#include "support/ScreenChange.h"
 #include "support/SpriteScreen.h"
 #include "tools/assetgen/AtlasWriter.h"
 
@@ -340,23 +341,7 @@ TEST_P(AtlasRendererTest, PagesAreDecodedAheadAndGoWithTheScreenThatShowsThem) {
     r->drawFrame();
     EXPECT_EQ(r->decodes(), 1u) << "one page for both pictures";
 
-    auto change = [&](ScenePtr next) {
-        Scene* incoming = next.get();
-        TextureCache::instance().removeAllTextures();
-        director.replaceScene(std::move(next));
-        std::size_t beforeShown = 0;
-        bool shown = false;
-        for (int i = 0; i < 40; ++i) {
-            director.step();
-            if (!shown && director.getDrawnScene() == incoming) {
-                shown = true;
-                beforeShown = r->decodes();
-            }
-            r->drawFrame();
-        }
-        EXPECT_TRUE(shown);
-        return beforeShown;
-    };
+    auto change = [&](ScenePtr next) { return decodesWhenShown(*r, std::move(next)); };
     EXPECT_EQ(change(screen({"c.png"})), 2u) << "page two decoded during the fade";
     PixelProbe p(FrameWriter::read(canvas.renderer()));
     EXPECT_EQ(at(p, 300, 320), "255,255,255");

@@ -20,6 +20,7 @@
 #include "hosts/desktop/OffscreenCanvas.h"
 #include "hosts/sdl/Renderer.h"
 #include "support/EngineFixture.h"
+#include "support/ScreenChange.h"
 #include "support/SpriteScreen.h"
 
 using namespace eng;
@@ -361,24 +362,7 @@ TEST_P(RendererTest, PicturesAreDecodedOncePerRunAcrossScreensWithinTheBudget) {
     picture("c.png", kWhite, kWhite);
     auto screen = spriteScreen;
     auto& director = Director::instance();
-    // Plays a change to `next` through its fade; the decodes counted when it first shows.
-    auto changeTo = [&](ScenePtr next) {
-        TextureCache::instance().removeAllTextures();
-        Scene* incoming = next.get();
-        director.replaceScene(next);
-        std::size_t beforeShown = 0;
-        bool shown = false;
-        for (int i = 0; i < 40; ++i) {
-            director.step();
-            if (!shown && director.getDrawnScene() == incoming) {
-                shown = true;
-                beforeShown = renderer->decodes();
-            }
-            renderer->drawFrame();
-        }
-        EXPECT_TRUE(shown);
-        return beforeShown;
-    };
+    auto changeTo = [&](ScenePtr next) { return decodesWhenShown(*renderer, std::move(next)); };
     director.runWithScene(screen({"a.png", "b.png"}));
     renderer->drawFrame();
     EXPECT_EQ(renderer->decodes(), 2u);
