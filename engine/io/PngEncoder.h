@@ -1,8 +1,8 @@
 #pragma once
 // RGBA pixels as a PNG file, for the shots the host takes and the pictures the asset
-// generator makes. Rows go unfiltered: the game's flat colours come out as small so as
-// filtered, and a reader has nothing to undo, which is a fifth of what loading a
-// screen's pictures cost. The encoder keeps its buffers from picture to picture, so
+// generator makes. Rows go unfiltered: the game's flat colours come out smaller than
+// filtered (its pictures by a sixth), and a reader has nothing to undo, which was a
+// fifth of what loading a screen's pictures cost. The encoder keeps its buffers from picture to picture, so
 // once it has made one of a size it allocates nothing for the next.
 #include <cstddef>
 #include <span>
