@@ -110,7 +110,7 @@ bool Figures::print() {
             case Verdict::WithinNoise: said = "missed, within its noise"; break;
             case Verdict::Missed: said = "MISSED"; break;
             case Verdict::KnownMiss: said = "missed, known (below)"; break;
-            case Verdict::MissedOnWallTime: said = "missed (wall time: printed, not failed)"; break;
+            case Verdict::MissedOnWallTime: said = "missed (no reference beside it: printed, not failed)"; break;
         }
         std::printf("%-58s %14s %-26s %8s %16s  %s\n", f.name.c_str(), value.c_str(), ref.c_str(),
                     hasRef ? (number(ratio) + "x").c_str() : "", target.c_str(), said);

@@ -4,8 +4,8 @@
 // same work done the plain way, on the same machine at the same moment) the target
 // is on the ratio, so a loaded machine does not mislead: those rows, and only those,
 // can fail a check, and only when they miss by more than the noise the row states.
-// A figure against wall time moves with whatever else the machine does, so it is
-// compared and printed, never failed on.
+// A figure without a reference (wall time, a process's memory) moves with whatever else
+// the machine does, so it is compared and printed, never failed on.
 #include <cstdint>
 #include <functional>
 #include <string>
