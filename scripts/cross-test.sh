@@ -70,8 +70,11 @@ for target in "${targets[@]}"; do
   # Optimised as the native build is, without its debug information (a third of a
   # cross build's time goes into writing it). Warnings fail: on 32 bits a printf format
   # that does not match an int64_t or a size_t is a wrong value, not a nicety.
+  # Its files compile in batches of eight (a unity build), which takes a third less
+  # time: the native sanitizer build still compiles each file alone.
   cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DBRAIDORA_ASSETGEN="$assetgen" -DBRAIDORA_DESKTOP=ON \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS=-Werror >/dev/null
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS=-Werror \
+        -DCMAKE_UNITY_BUILD=ON >/dev/null
   cmake --build "$dir" -j "$jobs"
   built=$SECONDS
   # Each GoogleTest program runs in a few shards, a process each (the emulator's start

@@ -16,8 +16,10 @@ targets=("$@")
 workers=${FUZZ_WORKERS:-1}
 parallel_targets=${FUZZ_PARALLEL:-1}
 
+# Compiled in batches of eight files (a unity build) with line tables only (-g1, all a
+# crash's backtrace reads): building is most of a short run.
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DBRAIDORA_FUZZ=ON -DBRAIDORA_WERROR=ON >/dev/null
+  -DBRAIDORA_FUZZ=ON -DBRAIDORA_WERROR=ON -DCMAKE_UNITY_BUILD=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 cmake --build build-fuzz --target fuzzers -j "${FUZZ_JOBS:-$(nproc)}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -33,9 +33,15 @@ scripts/check-layers.py
 # the native code instead, in a second (android/, docs/android.md).
 python3 scripts/android-check.py
 
-# Tests on, whatever an earlier scripts/play.sh left in the build's cache.
+# Tests on, whatever an earlier scripts/play.sh left in the build's cache. This build,
+# the ARM ones and the fuzzers' compile their files in batches of eight (a unity build:
+# the headers of a batch parsed once); the sanitizer build below compiles each file
+# alone, so a file that leans on its neighbour's includes still fails here. CI's builds
+# keep line tables only (-g1: a backtrace's functions, files and lines), not the whole
+# debug information, which was half of the compile time of a test file.
+debug_lines=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
 stage "build"
-scripts/build.sh build -DBRAIDORA_TESTS=ON
+scripts/build.sh build -DBRAIDORA_TESTS=ON -DCMAKE_UNITY_BUILD=ON "${debug_lines[@]}"
 stage "tests"
 (cd build && ctest --output-on-failure -j "$jobs" --timeout "$limit")
 # Random play, bounded: 200 seeds of two game minutes against the made-up promotion
@@ -61,7 +67,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 stage "sanitizer build"
 scripts/build.sh build-clang -DCMAKE_CXX_COMPILER=clang++-14 -DBRAIDORA_WERROR=ON -DBRAIDORA_SANITIZE=ON \
-  -DCMAKE_BUILD_TYPE=Debug
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_UNITY_BUILD=OFF -DCMAKE_CXX_FLAGS_DEBUG=-g1
 stage "sanitizer tests"
 (cd build-clang && ctest --output-on-failure -j "$jobs" --timeout "$limit" -LE nosan)
 # The same random play under the sanitizers, where a crash shows as a report: other

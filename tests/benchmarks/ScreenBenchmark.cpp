@@ -290,9 +290,15 @@ void BM_ScreenRender(benchmark::State& state) {
     if (path == RenderPath::gles)
         Figures::value(std::string("draw calls a frame, ") + s.name, renderer.drawCalls(), "", Figures::Goal::AtMost, 20);
 }
+// The figures come from the alternating rounds after the loop, so the loop has a set
+// number of frames and the whole body runs once. Left to a minimum time, the library
+// runs the body again at each count it tries, rounds and all, and a GL frame, mostly
+// a wait for the GPU, spends so little CPU time that it took a thousand frames and
+// four tries a row to fill 0.2 s of it.
 BENCHMARK(BM_ScreenRender)
     ->ArgsProduct({benchmark::CreateDenseRange(0, kScreenCount - 1, 1), {0, 1}})
     ->ArgNames({"screen", "path"})
+    ->Iterations(40)
     ->Unit(benchmark::kMillisecond);
 
 // -- a shot ----------------------------------------------------------------------------
