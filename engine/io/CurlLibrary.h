@@ -6,6 +6,8 @@
 
 namespace eng {
 
+class LibraryBinder;
+
 struct CurlLibrary {
 #ifdef __ANDROID__
     static constexpr const char* kName = "libcurl.so";
@@ -17,6 +19,8 @@ struct CurlLibrary {
     static const CurlLibrary* get();
     /// The same for the library called `name` (tests), not initialised.
     static const CurlLibrary* load(const char* name);
+    /// Binds every function below from the loaded library.
+    static void bindAll(LibraryBinder& bind, CurlLibrary& lib);
 
     // libcurl's own names less their "curl_": its header makes some of them macros.
     decltype(&::curl_global_init) global_init = nullptr;

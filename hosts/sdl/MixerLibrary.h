@@ -4,6 +4,10 @@
 // libraries under it, which made up most of what the loader did before the first frame.
 #include <SDL_mixer.h>
 
+namespace eng {
+class LibraryBinder;
+}
+
 struct MixerLibrary {
 #ifdef __ANDROID__
     static constexpr const char* kName = "libSDL2_mixer.so";
@@ -13,6 +17,8 @@ struct MixerLibrary {
     /// The functions of the library called `name`, loaded on the first call and kept for
     /// the process; nullptr, with one log line, when it cannot be loaded or lacks one.
     static const MixerLibrary* load(const char* name = kName);
+    /// Binds every function below from the loaded library.
+    static void bindAll(eng::LibraryBinder& bind, MixerLibrary& lib);
 
     // Named as the library names them, so a call reads as it would linked.
     decltype(&::Mix_OpenAudio) Mix_OpenAudio = nullptr;

@@ -13,21 +13,13 @@ import sys
 import tempfile
 from pathlib import Path
 
+from checks import Checks
+
 REPO = Path(__file__).resolve().parents[2]
 HOOK = REPO / "android/app/braidora-android.cmake"
 # Every module the phone build asks pkg-config for (the SDL platform layer's too).
 MODULES = ["jansson", "sqlite3", "libcurl", "sdl2", "SDL2_image", "SDL2_mixer", "libpng", "zlib"]
-failures = 0
-passed = 0
-
-
-def check(ok, what, detail=""):
-    global failures, passed
-    if ok:
-        passed += 1
-    else:
-        failures += 1
-        print(f"FAILED {what}\n{detail[-3000:]}")
+check = Checks()
 
 
 def pc_dir(module):
@@ -86,8 +78,7 @@ def main():
         tmp = Path(t) / "unknown"
         code, out, _ = configure(tmp, deps_folder(tmp, MODULES), libraries="braidora_jni;main")
         check(code != 0 and "has no library main" in out, "a library the project does not make is named", out)
-    print(f"{passed} passed, {failures} failed")
-    return 1 if failures else 0
+    return check.summary()
 
 
 if __name__ == "__main__":

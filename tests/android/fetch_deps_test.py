@@ -12,18 +12,10 @@ import tarfile
 import tempfile
 from pathlib import Path
 
+from checks import Checks
+
 REPO = Path(__file__).resolve().parents[2]
-failures = 0
-passed = 0
-
-
-def check(ok, what, detail=""):
-    global failures, passed
-    if ok:
-        passed += 1
-    else:
-        failures += 1
-        print(f"FAILED {what}\n{detail}")
+check = Checks()
 
 
 def archive(folder: Path, name: str) -> Path:
@@ -77,8 +69,7 @@ def main():
         code, out = fetch(android)
         check(code == 1 and "fill it in" in out, "an unfilled checksum is refused", out)
         check(not (android / "build/deps/downloads/good-1.0.tar.gz").exists(), "nothing is downloaded for it", out)
-    print(f"{passed} passed, {failures} failed")
-    return 1 if failures else 0
+    return check.summary()
 
 
 if __name__ == "__main__":
